@@ -1,0 +1,14 @@
+# Warnings on every target; warnings are errors in CI (HESTIVA_WERROR, on when CI is set).
+option(HESTIVA_WERROR "Treat warnings as errors" $<BOOL:$ENV{CI}>)
+if(DEFINED ENV{CI})
+  set(HESTIVA_WERROR ON)
+endif()
+set(HESTIVA_WARNINGS
+  -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wdouble-promotion
+  -Wnon-virtual-dtor -Woverloaded-virtual -Wimplicit-fallthrough)
+function(hestiva_warnings target)
+  target_compile_options(${target} PRIVATE ${HESTIVA_WARNINGS})
+  if(HESTIVA_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()

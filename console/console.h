@@ -1,0 +1,112 @@
+#pragma once
+// The virtual display adapter and keyboard: the screen with its pages, cursor and colours, the
+// item writer (texts, numbers, zones, tabs, line ends, templates), reply-line input, single
+// keystrokes, the 14 event keys and the beep, and the graphics primitives. Every operation
+// starts by serving pending key events (a dispatch point), except while a reply is being read
+// or while events are suspended.
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/host.h"
+#include "console/number_forms.h"
+#include "console/screen.h"
+#include "console/single.h"
+
+namespace hestiva::console {
+
+enum class ItemKind : std::uint8_t { Text, Number };
+
+struct Point {
+  int x = 0;
+  int y = 0;
+};
+
+// Event keys: 1-10 F1-F10, 11 cursor up, 12 cursor left, 13 cursor right, 14 cursor down.
+inline constexpr int kEventKeys = 14;
+enum class KeyState : std::uint8_t { Off, On, Held };
+
+class Console {
+ public:
+  explicit Console(Host& host);
+
+  Host& host() { return host_; }
+  const Screen& screen() const { return screen_; }
+
+  // --- text screen ---
+  void clearScreen();
+  // Moves the cursor; a position left out stays; visible shows (true) or hides (false) it.
+  // Error 5 for a row outside 1-25 or a column outside 1-width.
+  void setCursor(std::optional<int> row, std::optional<int> column,
+                 std::optional<bool> visible = std::nullopt);
+  int currentRow();
+  int currentColumn();
+  // Text mode: foreground 0-31 (16 and above blink), background 0-7 kept when left out.
+  // 320-dot mode: background colour 0-15 and palette 0/1. 640-dot mode: error 5.
+  void setColor(int foreground, std::optional<int> background = std::nullopt);
+  void setWidth(int columns);
+  // The monochrome adapter has no graphics modes (a request for one leaves text mode in place).
+  void setMonochromeAdapter(bool monochrome);
+
+  // --- the item writer ---
+  void writeText(std::string_view text);
+  void writeNumber(Single v);
+  void tabTo(int column);
+  void nextZone();
+  void newLine();
+  void writeTemplate(std::string_view tmpl, std::span<const Item> items, bool lineEnd);
+  // Writes one character by the screen's character rule (control codes 7, 10, 12, 13, 28, 29).
+  void writeChar(std::uint8_t code);
+
+  // --- keyboard ---
+  // Line input: writes the prompt and "? ", reads a reply (with its editing keys, no handler
+  // runs meanwhile), and returns one value per wanted kind; asks again after "?Redo from start".
+  std::vector<Item> readLine(std::string_view prompt, std::span<const ItemKind> kinds);
+  // One keystroke, "" if none is waiting; never waits. An extended key is "\0" + scan code.
+  std::string readKey();
+  // One turn of a wait loop: serves events; returns a waiting keystroke, or else blocks until
+  // the host delivers input, serves any event it caused, and returns the keystroke or "" (so the
+  // caller can look at the flags a handler may have set). Never spins.
+  std::string awaitKey();
+  // Waits for one keystroke (a wait loop of awaitKey turns).
+  std::string waitKey();
+
+  void setKeyText(int key, std::string text);
+  void showKeyLabels(bool on);
+  void setKeyHandler(int eventKey, std::function<void()> handler);
+  void keyOn(int eventKey);
+  void keyOff(int eventKey);
+  KeyState keyState(int eventKey) const;
+  void dispatchEvents();
+  // While suspended (error recovery), presses are recorded but no handler runs.
+  void suspendEvents(bool suspended);
+
+  // 800 Hz beep.
+  void beep();
+
+  // --- graphics ---
+  // Arguments left out keep the previous call's values (the visible page follows the active
+  // page when left out). Error 5 for a page out of range.
+  void setScreenMode(std::optional<int> mode, std::optional<int> colorSwitch = std::nullopt,
+                     std::optional<int> activePage = std::nullopt,
+                     std::optional<int> visiblePage = std::nullopt);
+  void drawLine(std::optional<Point> start, Point end, std::optional<int> colour = std::nullopt);
+  void drawCircle(Point centre, int radius, std::optional<int> colour, float aspect);
+
+  // Shows the screen on the host now (the console also does so before every wait).
+  void present();
+
+ private:
+  struct Impl;
+  Host& host_;
+  Screen screen_;
+  // Further private state is defined in console.cpp's implementation.
+};
+
+}  // namespace hestiva::console

@@ -1,0 +1,27 @@
+#pragma once
+// The session: the console and the run state, and the routines of the other folders that the
+// shell calls without knowing them (handed in by the program's wiring). Every routine of the
+// program takes the session explicitly; there are no globals.
+#include <array>
+#include <functional>
+
+#include "console/console.h"
+#include "shell/run_state.h"
+
+namespace hestiva::shell {
+
+struct Session;
+using Routine = std::function<void(Session&)>;
+
+struct Session {
+  console::Console& console;
+  RunState& state;
+  // Options 1..9 of the main menu (element 0 unused). Empty entries run the reserved option.
+  std::array<Routine, 10> options{};
+  Routine showHelp;         // F1 and negative replies
+  Routine showWelcome;      // start-up step 4
+  Routine loadElementFile;  // start-up step 6 (with its own error trap)
+  Routine basementTables;   // start-up step 8
+};
+
+}  // namespace hestiva::shell

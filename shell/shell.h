@@ -1,0 +1,36 @@
+#pragma once
+// The program shell's routines: start-up, the main menu, prompted entry, the status line, the
+// pause and the error recovery.
+#include <string_view>
+
+#include "console/basic_error.h"
+#include "shell/session.h"
+
+namespace hestiva::shell {
+
+// Start-up steps 1 to 11; returns when the user ends the program from the main menu.
+// Before the general error trap is installed, a BasicError propagates to the caller (main),
+// which writes a line end, errorText(number) and a line end, and exits with status 1.
+void runHestiva(Session& s);
+
+// Reads INITVAL.DFV into the run state (29 records).
+void readInitialValues(RunState& s);
+
+// The main menu loop; returns only when the program ends (F10 and "y").
+void mainMenu(Session& s);
+// Options 6 and 7.
+void reservedOption(Session& s);
+
+// Prompted entry: entryValue in and out; the cursor is at the reply field.
+void promptValue(Session& s);
+void editLine(Session& s);
+// The caller pattern in one call: writes question and entryValue through promptTemplate (no
+// line end), then promptValue. The caller sets entryValue before and reads it after.
+void askValue(Session& s, std::string_view question);
+
+void showStatusLine(Session& s);
+void waitForKey(Session& s);
+// The general trap: the error line on row 25, a key; the caller then starts a new menu pass.
+void recoverFromError(Session& s, const console::BasicError& error);
+
+}  // namespace hestiva::shell
