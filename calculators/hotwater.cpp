@@ -1,0 +1,219 @@
+#include "calculators/hotwater.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "calculators/replies.h"
+#include "charts/pie.h"
+#include "console/number_forms.h"
+#include "shell/shell.h"
+
+namespace hestiva::calculators {
+
+namespace {
+
+using console::Item;
+using console::Single;
+using shell::TRUE_FLAG;
+
+// clang-format off
+// The eight uses in question order: the question (34 characters, the width of the prompt's text
+// field) and the pie-chart label. The eighth use is in gallons per week and is never charted.
+constexpr std::array<std::string_view, 9> kUseQuestion{
+    "",
+    "BATH/SHOWER                       ",
+    "LAUNDRY (HOT WATER)               ",
+    "LAUNDRY (WARM WATER)              ",
+    "DISHWASHER                        ",
+    "WASHING DISHES BY HAND            ",
+    "HAND AND FACE WASHING             ",
+    "FOOD PREPARATION USING HOT WATER  ",
+    "OTHER HOT WATER USAGE             ",
+};
+constexpr std::array<std::string_view, 8> kUseChartLabel{
+    "", "BATH/SHOWER", "LAUNDRY(HOT)", "LAUNDRY(WARM)", "DISHWASHER", "DISHES(HAND)", "WASHING H&F", "FOOD PREP.",
+};
+
+constexpr std::string_view kIntro = "FOR EACH OF THE ITEMS BELOW, INDICATE THE NUMBER OF USES/WEEK.";
+constexpr std::string_view kTotalLabel = "Total weekly hot water use is ";
+constexpr std::string_view kInletQuestion = "Temperature of inlet water      ";
+constexpr std::string_view kOutletQuestion = "Temperature of hot water outlet ";
+constexpr std::string_view kOptionFuelQuestion = "Enter fuel type : (E)lectricty,(O)il,(G)as, or (P)ropane [G]";
+constexpr std::string_view kSharedFuelQuestion = "Enter fuel type : (E)lec,(O)il,(G)as,(P)ropane [G]";
+constexpr std::string_view kEnergyLabel = "Estimated annual energy used is        ";
+constexpr std::string_view kEnergyTemplate = "\\                                     \\ #########,.";
+constexpr std::string_view kCostLabel = "Estimated annual cost to heat water is ";
+constexpr std::string_view kCostTemplate = "\\                                     \\ $$####,.##";
+constexpr std::string_view kChartQuestion = "Graphic display of usage (Y or N)";
+// clang-format on
+
+static_assert(kEnergyLabel.size() == 39 && kCostLabel.size() == 39);
+static_assert(kEnergyTemplate.size() == 51 && kCostTemplate.size() == 50);
+static_assert(kInletQuestion.size() == 32 && kOutletQuestion.size() == 32);
+constexpr bool questionsFitTheField() {
+  for (std::size_t k = 1; k < kUseQuestion.size(); ++k) {
+    if (kUseQuestion[k].size() != 34) return false;
+  }
+  return true;
+}
+static_assert(questionsFitTheField());
+
+bool skipRequested(const shell::Session& s) {
+  return s.state.skipInputRequested == TRUE_FLAG;
+}
+
+// The fuel code of a reply already reduced to its lower-case initial; 0 for no fuel.
+Single fuelCode(const std::string& initial) {
+  if (initial == "e") return 1;
+  if (initial == "o") return 2;
+  if (initial == "g") return 3;
+  if (initial == "p") return 4;
+  return 0;
+}
+
+// Turns the reply in answer into a fuel code: an empty reply means gas; only the first
+// character counts, in either case.
+void decodeFuelReply(shell::RunState& st) {
+  st.fuelType = 0;
+  if (st.answer.empty()) st.answer = "g";
+  st.answer = shell::lowerInitial(st.answer);
+  st.fuelType = fuelCode(st.answer);
+}
+
+void showPieChart(shell::Session& s) {
+  shell::RunState& st = s.state;
+  st.chartTitle = "HOT WATER USAGE";
+  st.chartCount = 7;
+  for (std::size_t k = 1; k <= 7; ++k) {
+    st.pieLabel[k] = std::string(kUseChartLabel[k]);
+    st.pieValue[k] = st.weeklyUses[k];  // uses per week, not gallons
+  }
+  charts::drawPieChart(s);
+  s.console.setScreenMode(0, 0, 0, 0);
+}
+
+}  // namespace
+
+void askFuelType(shell::Session& s) {
+  shell::RunState& st = s.state;
+  do {
+    st.answer = readTextReply(s.console, kSharedFuelQuestion);
+    decodeFuelReply(st);
+  } while (st.fuelType == 0);
+}
+
+void hotWaterOption(shell::Session& s) {
+  shell::RunState& st = s.state;
+  console::Console& c = s.console;
+
+  st.helpContext = 2;
+  st.modeTitle = "HOT WATER.";
+  shell::showStatusLine(s);
+
+  c.writeText(kIntro);
+  c.newLine();
+  c.newLine();
+
+  // The seven counted uses; F3 ends the questions at once and keeps the count of the question
+  // it interrupted. The other use (gallons) is asked only when all seven were answered.
+  bool skipped = false;
+  for (std::size_t k = 1; k <= 7; ++k) {
+    st.entryValue = st.weeklyUses[k];
+    shell::askValue(s, kUseQuestion[k]);
+    if (skipRequested(s)) {
+      skipped = true;
+      break;
+    }
+    st.weeklyUses[k] = st.entryValue;
+  }
+  const Single volumeFactor = st.volumeFactor[tableIndex(st.unitSystem)];
+  if (!skipped) {
+    st.entryValue = st.weeklyUses[8] / volumeFactor;
+    shell::askValue(s, kUseQuestion[8]);
+    st.weeklyUses[8] = st.entryValue;
+    st.weeklyUses[8] = volumeFactor * st.weeklyUses[8];
+  }
+
+  Single weeklyGallons = 0;
+  for (std::size_t k = 1; k <= 7; ++k) {
+    weeklyGallons = st.weeklyUses[k] * st.gallonsPerUse[k] + weeklyGallons;
+  }
+  weeklyGallons = st.weeklyUses[8] + weeklyGallons;
+
+  c.newLine();
+  c.writeText(kTotalLabel);
+  c.writeNumber(weeklyGallons / volumeFactor);
+  c.writeText(st.volumeUnitName[tableIndex(st.unitSystem)]);
+  c.newLine();
+
+  st.answer.clear();
+  const bool metric = st.unitSystem != 1;
+  if (!skipRequested(s)) {
+    c.newLine();
+    st.entryValue = metric ? shell::toCelsius(st.inletTemperature) : st.inletTemperature;
+    shell::askValue(s, kInletQuestion);
+    st.inletTemperature = metric ? shell::toFahrenheit(st.entryValue) : st.entryValue;
+
+    st.entryValue = metric ? shell::toCelsius(st.outletTemperature) : st.outletTemperature;
+    shell::askValue(s, kOutletQuestion);
+    st.outletTemperature = metric ? shell::toFahrenheit(st.entryValue) : st.entryValue;
+
+    st.answer = readTextReply(c, kOptionFuelQuestion);
+  }
+
+  // The energy, and the fuel from the reply; an unknown fuel asks again on the next line.
+  Single yearlyWaterEnergy = 0;
+  for (;;) {
+    const Single temperatureRise = st.outletTemperature - st.inletTemperature;
+    // gallons x degrees x 0.00833333333 gives thousands of BTU; this one product is taken in
+    // double precision and rounded once.
+    const Single weeklyEnergy =
+        Single::fromDouble((weeklyGallons.toDouble() * temperatureRise.toDouble()) * 0.00833333333);
+    yearlyWaterEnergy = weeklyEnergy * 52;
+    decodeFuelReply(st);
+    if (st.fuelType != 0) break;
+    st.answer = readTextReply(c, kOptionFuelQuestion);
+  }
+
+  // A yearly standby allowance in thousands of BTU: 5000 for electricity, 7600 otherwise.
+  const Single standbyEnergy = st.answer == "e" ? Single(5000) : Single(7600);
+  st.hotWaterAnnualEnergy = yearlyWaterEnergy + standbyEnergy;
+  const std::size_t fuel = tableIndex(st.fuelType);
+  const Single yearlyFuelUnits = st.hotWaterAnnualEnergy * st.fuelPerThousandBtu[fuel];
+
+  if (!skipRequested(s)) {
+    st.entryValue = st.hotWaterFuelCost;
+    c.writeText("Enter fuel cost (");
+    c.writeText(st.fuelCostUnit[fuel]);
+    c.writeText(")  [  ");
+    c.writeNumber(st.entryValue);
+    c.writeText("]");
+    shell::promptValue(s);
+    st.hotWaterFuelCost = st.entryValue;
+  }
+
+  // 20 dollars a year on top of the fuel; the energy is kept in BTU from here on.
+  const Single yearlyWaterCost = yearlyFuelUnits * st.hotWaterFuelCost + 20;
+  st.hotWaterAnnualEnergy = st.hotWaterAnnualEnergy * 1000;
+
+  c.newLine();
+  c.newLine();
+  const std::array<Item, 2> energyLine{std::string(kEnergyLabel), st.hotWaterAnnualEnergy};
+  c.writeTemplate(kEnergyTemplate, energyLine, true);
+  const std::array<Item, 2> costLine{std::string(kCostLabel), yearlyWaterCost};
+  c.writeTemplate(kCostTemplate, costLine, true);
+
+  if (st.monochromeDisplay == 1) {
+    shell::waitForKey(s);
+    return;
+  }
+
+  c.setCursor(25, 1);
+  st.answer = readTextReply(c, kChartQuestion);
+  st.pendingOption = console::parseNumber(st.answer);
+  if (st.answer.empty()) st.answer = "N";
+  if (shell::lowerInitial(st.answer) == "y") showPieChart(s);
+}
+
+}  // namespace hestiva::calculators

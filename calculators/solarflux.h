@@ -1,0 +1,21 @@
+#pragma once
+// Option 2: the clear-sky solar energy striking a flat collector, month by month.
+#include "console/single.h"
+#include "shell/session.h"
+
+namespace hestiva::calculators {
+
+// Degrees to radians as the model holds it: the single value nearest to 3.14 / 180. Every
+// figure of the model depends on it.
+inline constexpr float kDegreeToRadian = 0.017444445f;
+
+// The energy of one hour on one square foot of the collector, in whole BTU, never negative.
+// dayOfYear is the day of the year; the angles are in radians.
+console::Single hourlyFlux(console::Single dayOfYear, console::Single latitudeRadians,
+                           console::Single tiltRadians, console::Single azimuthRadians,
+                           console::Single hourAngle);
+
+// Option 2 of the main menu. Leaves the twelve daily sums in dailyFlux.
+void solarFluxOption(shell::Session& s);
+
+}  // namespace hestiva::calculators
