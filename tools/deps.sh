@@ -1,7 +1,8 @@
 # Sourced by the project's scripts: installs the Debian packages the build needs when missing.
 hestiva_install_deps() {
   local want=(cmake g++ make pkg-config)
-  [ "${1:-}" = test ] && want+=(libgtest-dev libgmock-dev tmux)
+  want+=(libsdl2-dev zlib1g-dev console-setup-linux)
+  [ "${1:-}" = test ] && want+=(libgtest-dev libgmock-dev tmux xvfb xauth)
   local missing=()
   for p in "${want[@]}"; do
     dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
