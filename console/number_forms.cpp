@@ -1,0 +1,506 @@
+// The text forms of numbers. The decimal digits of a single value are worked out exactly (a
+// single is a whole number times a power of two, so its decimal expansion is finite) and then
+// rounded by hand, so the 8-digit step rounds half up on the exact binary value, as the program
+// requires, on every machine.
+#include "console/number_forms.h"
+
+#include <bit>
+#include <cerrno>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+namespace hestiva::console {
+
+namespace {
+
+// A positive decimal number: digits (most significant first, no leading zero) x 10^exp.
+struct Decimal {
+  std::string digits;
+  int exp = 0;
+};
+
+// The exact decimal expansion of |v| for a finite, non-zero v.
+Decimal exactDecimal(float v) {
+  const auto bits = std::bit_cast<std::uint32_t>(v);
+  const auto biased = static_cast<int>((bits >> 23) & 0xFFu);
+  std::uint32_t mantissa = bits & 0x7FFFFFu;
+  int binExp = 0;
+  if (biased == 0) {
+    binExp = -149;  // below the smallest normal: no hidden bit
+  } else {
+    mantissa |= 0x800000u;
+    binExp = biased - 150;
+  }
+  // Little-endian decimal digits of the mantissa, then multiplied by 2 or by 5 as often as the
+  // binary exponent says (m x 2^-k = m x 5^k x 10^-k).
+  std::vector<std::uint8_t> d;
+  for (std::uint32_t m = mantissa; m != 0; m /= 10) d.push_back(static_cast<std::uint8_t>(m % 10));
+  const unsigned factor = binExp >= 0 ? 2u : 5u;
+  const int times = binExp >= 0 ? binExp : -binExp;
+  for (int t = 0; t < times; ++t) {
+    unsigned carry = 0;
+    for (auto& digit : d) {
+      const unsigned x = digit * factor + carry;
+      digit = static_cast<std::uint8_t>(x % 10);
+      carry = x / 10;
+    }
+    while (carry != 0) {
+      d.push_back(static_cast<std::uint8_t>(carry % 10));
+      carry /= 10;
+    }
+  }
+  Decimal out;
+  out.exp = binExp >= 0 ? 0 : binExp;
+  out.digits.reserve(d.size());
+  for (auto it = d.rbegin(); it != d.rend(); ++it)
+    out.digits.push_back(static_cast<char>('0' + *it));
+  return out;
+}
+
+// Adds one to a string of decimal digits; returns false (and leaves all zeros) on a carry out.
+bool incrementDigits(std::string& digits) {
+  for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
+    if (*it != '9') {
+      ++*it;
+      return true;
+    }
+    *it = '0';
+  }
+  return false;
+}
+
+// Rounds x to exactly n significant digits: the first dropped digit decides, 5 or more rounding
+// up. A carry out of the top digit gives 1 followed by zeros and a larger exponent. Fewer digits
+// than n are padded with zeros.
+Decimal roundToDigits(const Decimal& x, std::size_t n) {
+  Decimal r;
+  if (x.digits.size() <= n) {
+    r.digits = x.digits + std::string(n - x.digits.size(), '0');
+    r.exp = x.exp - static_cast<int>(n - x.digits.size());
+    return r;
+  }
+  r.digits = x.digits.substr(0, n);
+  r.exp = x.exp + static_cast<int>(x.digits.size() - n);
+  if (x.digits[n] >= '5' && !incrementDigits(r.digits)) {
+    r.digits = "1" + std::string(n - 1, '0');
+    r.exp += 1;
+  }
+  return r;
+}
+
+// The 8-significant-digit form of |v| (v finite and not zero).
+Decimal eightDigits(float v) {
+  return roundToDigits(exactDecimal(v), 8);
+}
+
+std::string twoDigitExponent(int e) {
+  std::string s = e < 0 ? "-" : "+";
+  const int a = e < 0 ? -e : e;
+  if (a < 10) s += '0';
+  s += std::to_string(a);
+  return s;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Free-form number
+
+std::string freeForm(Single value) {
+  const float v = value.value();
+  if (v == 0.0f) return " 0";
+  if (!std::isfinite(v)) throw BasicError{6};
+
+  // 8 significant digits, then 7 by the eighth, then trailing zeros dropped.
+  Decimal x = roundToDigits(eightDigits(v), 7);
+  while (x.digits.size() > 1 && x.digits.back() == '0') {
+    x.digits.pop_back();
+    ++x.exp;
+  }
+  const int n = static_cast<int>(x.digits.size());
+  const int e = x.exp;
+
+  std::string out = v < 0.0f ? "-" : " ";
+  if (e >= -7 && n + e <= 7) {
+    if (e >= 0) {
+      out += x.digits;
+      out.append(static_cast<std::size_t>(e), '0');
+    } else if (e > -n) {
+      out += x.digits.substr(0, static_cast<std::size_t>(n + e));
+      out += '.';
+      out += x.digits.substr(static_cast<std::size_t>(n + e));
+    } else {
+      out += '.';
+      out.append(static_cast<std::size_t>(-(n + e)), '0');
+      out += x.digits;
+    }
+  } else {
+    out += x.digits[0];
+    if (n > 1) {
+      out += '.';
+      out += x.digits.substr(1);
+    }
+    out += 'E';
+    out += twoDigitExponent(e + n - 1);
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Print templates
+
+namespace {
+
+struct Field {
+  enum class Kind { Text, Number } kind = Kind::Text;
+  std::size_t begin = 0;  // index of the field's first character in the template
+  std::size_t end = 0;    // index just after it
+  // Text fields: the width. Number fields: positions before the point (p) and after it (d).
+  std::size_t width = 0;
+  int p = 0;
+  int d = 0;
+  bool point = false;
+  bool comma = false;
+  bool dollar = false;
+};
+
+// A text field at i: a backslash, any number of spaces, a backslash.
+std::optional<Field> textFieldAt(std::string_view t, std::size_t i) {
+  if (t[i] != '\\') return std::nullopt;
+  std::size_t j = i + 1;
+  while (j < t.size() && t[j] == ' ') ++j;
+  if (j >= t.size() || t[j] != '\\') return std::nullopt;
+  Field f;
+  f.kind = Field::Kind::Text;
+  f.begin = i;
+  f.end = j + 1;
+  f.width = f.end - f.begin;
+  return f;
+}
+
+// A numeric field at i: "$$" or "#" starts it; "#" and "," before the point, then "." and "#".
+std::optional<Field> numberFieldAt(std::string_view t, std::size_t i) {
+  Field f;
+  f.kind = Field::Kind::Number;
+  f.begin = i;
+  std::size_t j = i;
+  if (t.substr(i, 2) == "$$") {
+    f.dollar = true;
+    f.p = 2;
+    j += 2;
+  } else if (t[i] != '#') {
+    return std::nullopt;
+  }
+  while (j < t.size() && (t[j] == '#' || t[j] == ',')) {
+    if (t[j] == ',') f.comma = true;
+    ++f.p;
+    ++j;
+  }
+  if (j < t.size() && t[j] == '.') {
+    f.point = true;
+    ++j;
+    while (j < t.size() && t[j] == '#') {
+      ++f.d;
+      ++j;
+    }
+  }
+  f.end = j;
+  return f;
+}
+
+std::vector<Field> parseTemplate(std::string_view t) {
+  std::vector<Field> fields;
+  std::size_t i = 0;
+  while (i < t.size()) {
+    auto f = textFieldAt(t, i);
+    if (!f) f = numberFieldAt(t, i);
+    if (f) {
+      fields.push_back(*f);
+      i = f->end;
+    } else {
+      ++i;
+    }
+  }
+  return fields;
+}
+
+// The magnitude of v rounded to d decimals from its 8-digit form, as a whole number of
+// 10^-d units written in decimal without leading zeros ("" for zero).
+std::string scaledDigits(float v, int d) {
+  if (v == 0.0f) return "";
+  const Decimal x = eightDigits(v);
+  const int shift = x.exp + d;
+  std::string n;
+  if (shift >= 0) {
+    n = x.digits + std::string(static_cast<std::size_t>(shift), '0');
+  } else {
+    const int drop = -shift;
+    if (drop > 8) return "";
+    n = x.digits.substr(0, static_cast<std::size_t>(8 - drop));
+    if (x.digits[static_cast<std::size_t>(8 - drop)] >= '5' && !incrementDigits(n)) {
+      n = "1" + n;
+    }
+  }
+  const auto first = n.find_first_not_of('0');
+  return first == std::string::npos ? "" : n.substr(first);
+}
+
+// The "%" form for a number that exceeds its field by 5 positions or more: exponent form within
+// the field, the positions before the point less one for the sign filled with digits.
+std::string exponentFieldForm(float v, const Field& f) {
+  const bool negative = v < 0.0f;
+  const int k = std::max(1, f.p - (negative ? 2 : 1));
+  const int spaces = std::max(0, f.p - k - (negative ? 1 : 0));
+  const Decimal x = roundToDigits(eightDigits(v), static_cast<std::size_t>(k + f.d));
+  std::string out = "%";
+  out.append(static_cast<std::size_t>(spaces), ' ');
+  if (negative) out += '-';
+  out += x.digits.substr(0, static_cast<std::size_t>(k));
+  if (f.point) {
+    out += '.';
+    out += x.digits.substr(static_cast<std::size_t>(k));
+  }
+  out += 'E';
+  out += twoDigitExponent(x.exp + f.d);
+  return out;
+}
+
+std::string formatNumberField(float v, const Field& f) {
+  if (!std::isfinite(v)) throw BasicError{6};
+  const bool negative = v < 0.0f;
+  const std::string n = scaledDigits(v, f.d);
+  const int len = static_cast<int>(n.size());
+  const int intDigits = std::max(0, len - f.d);
+  const int separators = f.comma && intDigits > 0 ? (intDigits - 1) / 3 : 0;
+  const int needed = intDigits + separators + (f.dollar ? 1 : 0) + (negative ? 1 : 0);
+  if (needed - f.p >= 5) return exponentFieldForm(v, f);
+
+  // Digits of the whole part with separators, then the decimals padded with zeros in front.
+  std::string whole;
+  for (int i = 0; i < intDigits; ++i) {
+    if (f.comma && i > 0 && (intDigits - i) % 3 == 0) whole += ',';
+    whole += n[static_cast<std::size_t>(i)];
+  }
+  std::string decimals = n.substr(static_cast<std::size_t>(intDigits));
+  decimals.insert(0, static_cast<std::size_t>(f.d) - decimals.size(), '0');
+
+  std::string out;
+  if (needed <= f.p) {
+    int spaces = f.p - needed;
+    bool leadingZero = false;
+    if (intDigits == 0 && spaces > 0) {
+      leadingZero = true;
+      --spaces;
+    }
+    out.append(static_cast<std::size_t>(spaces), ' ');
+    if (negative) out += '-';
+    if (f.dollar) out += '$';
+    if (leadingZero) out += '0';
+  } else {
+    out = "%";
+    if (negative) out += '-';
+    if (f.dollar) out += '$';
+  }
+  out += whole;
+  if (f.point) {
+    out += '.';
+    out += decimals;
+  }
+  return out;
+}
+
+std::string formatTextField(const std::string& s, const Field& f) {
+  std::string out = s.substr(0, f.width);
+  out.append(f.width - out.size(), ' ');
+  return out;
+}
+
+}  // namespace
+
+std::string formatTemplate(std::string_view tmpl, std::span<const Item> items) {
+  const std::vector<Field> fields = parseTemplate(tmpl);
+  if (fields.empty()) throw BasicError{5};
+
+  std::string out(tmpl.substr(0, fields.front().begin));
+  std::size_t next = 0;
+  for (std::size_t k = 0; k < items.size(); ++k) {
+    if (next == fields.size()) {
+      next = 0;
+      out += tmpl.substr(0, fields.front().begin);
+    }
+    const Field& f = fields[next];
+    const Item& item = items[k];
+    if (f.kind == Field::Kind::Text) {
+      const auto* s = std::get_if<std::string>(&item);
+      if (s == nullptr) throw BasicError{13};
+      out += formatTextField(*s, f);
+    } else {
+      if (f.p + f.d > 24) throw BasicError{5};
+      const auto* x = std::get_if<Single>(&item);
+      if (x == nullptr) throw BasicError{13};
+      out += formatNumberField(x->value(), f);
+    }
+    ++next;
+    const std::size_t literalEnd = next < fields.size() ? fields[next].begin : tmpl.size();
+    out += tmpl.substr(f.end, literalEnd - f.end);
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The number grammar
+
+namespace {
+
+bool isBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n';
+}
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+bool isTypeMark(char c) {
+  return c == '%' || c == '!' || c == '#';
+}
+
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Reads characters of the text one at a time, skipping blanks, and remembers where the last
+// character taken into the number ended.
+class Reader {
+ public:
+  Reader(std::string_view text, std::size_t start) : text_(text), pos_(start), end_(start) {}
+
+  // The next non-blank character, or '\0' at the end of the text.
+  char peek() {
+    while (pos_ < text_.size() && isBlank(text_[pos_])) ++pos_;
+    return pos_ < text_.size() ? text_[pos_] : '\0';
+  }
+  void take() { end_ = ++pos_; }
+  std::size_t end() const { return end_; }
+
+ private:
+  std::string_view text_;
+  std::size_t pos_;
+  std::size_t end_;
+};
+
+// &H, &O and & integers: 16-bit values, so &HFFFF and &O177777 read as -1; a value needing more
+// than 16 bits is an overflow.
+NumberScan scanRadix(Reader& r) {
+  NumberScan s;
+  r.take();  // '&'
+  int radix = 8;
+  const char c = r.peek();
+  if (c == 'H' || c == 'h') {
+    radix = 16;
+    r.take();
+  } else if (c == 'O' || c == 'o') {
+    r.take();
+  }
+  std::uint32_t value = 0;
+  for (;;) {
+    const int digit = hexValue(r.peek());
+    if (digit < 0 || digit >= radix) break;
+    r.take();
+    s.digits = true;
+    if (value <= 0xFFFFu)
+      value = value * static_cast<std::uint32_t>(radix) + static_cast<std::uint32_t>(digit);
+  }
+  if (s.digits && isTypeMark(r.peek())) r.take();
+  if (value > 0xFFFFu) {
+    s.overflow = true;
+  } else {
+    s.value = static_cast<float>(static_cast<std::int16_t>(static_cast<std::uint16_t>(value)));
+  }
+  s.end = r.end();
+  return s;
+}
+
+}  // namespace
+
+NumberScan scanNumber(std::string_view text, std::size_t start) {
+  Reader r(text, start);
+  if (r.peek() == '&') return scanRadix(r);
+
+  NumberScan s;
+  bool negative = false;
+  if (r.peek() == '+' || r.peek() == '-') {
+    negative = r.peek() == '-';
+    r.take();
+  }
+  // Significant digits without leading zeros, and the power of ten of the last one.
+  std::string significant;
+  long long scale = 0;  // value = significant x 10^scale (before the exponent)
+  bool point = false;
+  for (;;) {
+    const char c = r.peek();
+    if (isDigit(c)) {
+      r.take();
+      s.digits = true;
+      if (!(significant.empty() && c == '0')) significant += c;
+      if (point) --scale;
+    } else if (c == '.' && !point) {
+      r.take();
+      point = true;
+    } else {
+      break;
+    }
+  }
+  long long exponent = 0;
+  if (s.digits) {
+    const char c = r.peek();
+    if (c == 'E' || c == 'e' || c == 'D' || c == 'd') {
+      r.take();
+      bool expNegative = false;
+      if (r.peek() == '+' || r.peek() == '-') {
+        expNegative = r.peek() == '-';
+        r.take();
+      }
+      while (isDigit(r.peek())) {
+        const char digit = r.peek();
+        r.take();
+        if (exponent < 1000000) exponent = exponent * 10 + (digit - '0');
+      }
+      if (expNegative) exponent = -exponent;
+    }
+    if (isTypeMark(r.peek())) r.take();
+  }
+  s.end = r.end();
+  if (significant.empty()) return s;  // no digit, or only zeros: the value is 0
+
+  // Digits integer x 10^e, rounded once to single precision by the C library.
+  long long e = scale + exponent;
+  const long long magnitude = e + static_cast<long long>(significant.size());
+  if (magnitude > 100) {
+    s.overflow = true;
+    return s;
+  }
+  if (magnitude < -100) return s;
+  const std::string cleaned = significant + "e" + std::to_string(e);
+  errno = 0;
+  const float f = std::strtof(cleaned.c_str(), nullptr);
+  if (!std::isfinite(f) || f >= kSingleLimit) {
+    s.overflow = true;
+    return s;
+  }
+  if (f < FLT_MIN) return s;  // below the smallest normal single: reads as 0
+  s.value = negative ? -f : f;
+  return s;
+}
+
+Single parseNumber(std::string_view text) {
+  const NumberScan s = scanNumber(text);
+  if (s.overflow) throw BasicError{6};
+  return Single(s.value);
+}
+
+}  // namespace hestiva::console
