@@ -1,8 +1,10 @@
 # Sourced by the project's scripts: installs the Debian packages the build needs when missing.
 hestiva_install_deps() {
   local want=(cmake g++ make pkg-config)
-  want+=(libsdl2-dev zlib1g-dev console-setup-linux)
-  [ "${1:-}" = test ] && want+=(libgtest-dev libgmock-dev tmux xvfb xauth)
+  # The tests cover the window host too; a plain build needs neither SDL2 nor a font.
+  [ "${1:-}" = test ] && want+=(libgtest-dev libgmock-dev tmux xvfb xauth
+                                 libsdl2-dev zlib1g-dev console-setup-linux)
+  [ "${1:-}" = window ] && want+=(libsdl2-dev zlib1g-dev console-setup-linux)
   local missing=()
   for p in "${want[@]}"; do
     dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
