@@ -156,4 +156,9 @@ Single toCelsius(Single f);
 // t x 1.8, then + 32.
 Single toFahrenheit(Single t);
 
+// The element of a table of `size` entries that a number selects: the number rounded to the
+// nearest whole number (halves away from zero). Error 9 (subscript out of range) outside 0..size;
+// element 0 exists and is unused, as in every table of the program.
+std::size_t tableIndex(Single index, std::size_t size);
+
 }  // namespace hestiva::shell

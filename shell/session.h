@@ -18,10 +18,16 @@ struct Session {
   RunState& state;
   // Options 1..9 of the main menu (element 0 unused). Empty entries run the reserved option.
   std::array<Routine, 10> options{};
-  Routine showHelp;         // F1 and negative replies
-  Routine showWelcome;      // start-up step 4
-  Routine loadElementFile;  // start-up step 6 (with its own error trap)
-  Routine basementTables;   // start-up step 8
+  Routine showHelp{};         // F1 and negative replies
+  Routine showWelcome{};      // start-up step 4
+  Routine loadElementFile{};  // start-up step 6 (with its own error trap)
+  Routine basementTables{};   // start-up step 8
+  // Handlers of the cursor keys (event keys 11-14), installed at start-up with trapping off; the
+  // R-value picker switches them on while it runs. Empty entries do nothing.
+  Routine cursorUp{};
+  Routine cursorLeft{};
+  Routine cursorRight{};
+  Routine cursorDown{};
 };
 
 }  // namespace hestiva::shell

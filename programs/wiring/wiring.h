@@ -1,0 +1,30 @@
+#pragma once
+// The wiring of Hestiva: the one place that knows every option. makeSession() builds the session
+// with the dispatch table of the main menu and the routines that start-up and the key handlers
+// call; runProgram() runs the whole program on a console, as main() and the scenario tests do.
+#include <string>
+
+#include "console/console.h"
+#include "shell/run_state.h"
+#include "shell/session.h"
+
+namespace hestiva::wiring {
+
+// A session over the console and the run state, with options 1-9, showHelp, showWelcome,
+// loadElementFile, basementTables and the cursor-key handlers filled in. Both references must
+// outlive the session.
+shell::Session makeSession(console::Console& console, shell::RunState& state);
+
+// Exit statuses of Hestiva.
+inline constexpr int kNormalEnd = 0;
+inline constexpr int kStopped = 1;
+
+// Runs Hestiva from start-up to its end and returns the exit status: kNormalEnd after F10 and
+// "y"; kStopped when a run-time error stops the program before the general error trap is in
+// force (a missing or short INITVAL.DFV). A stop writes a line end, the error text and a line
+// end on the console; the text is also given in *stopMessage (when asked for), so that main()
+// can repeat it on the terminal it returns to. Other exceptions (console::ProgramStop, the end
+// of a test script) pass through.
+int runProgram(console::Console& console, std::string* stopMessage = nullptr);
+
+}  // namespace hestiva::wiring

@@ -1,0 +1,105 @@
+// Prompted value entry and the keystroke line editor behind every numeric question.
+#include <string>
+
+#include "console/console.h"
+#include "console/number_forms.h"
+#include "shell/run_state.h"
+#include "shell/shell.h"
+
+namespace hestiva::shell {
+
+namespace {
+
+constexpr unsigned char kEnter = 13;
+constexpr unsigned char kBackspace = 8;
+constexpr unsigned char kLeft = 29;  // moves the cursor one column left, writing nothing
+constexpr unsigned char kNulKeyScan = 3;
+
+}  // namespace
+
+void editLine(Session& s) {
+  console::Console& c = s.console;
+  RunState& st = s.state;
+  st.editBuffer.clear();
+  if (st.editMaxLength == 0) st.editMaxLength = 255;
+  const int maxLength = console::roundToInt(st.editMaxLength);
+
+  for (;;) {
+    // One look at the keyboard; it serves the function keys, so a flag set by F2 or F3 is seen
+    // right after, with or without a keystroke. It waits in the host without spinning.
+    std::string keyText = c.awaitKey();
+    if (st.skipInputRequested == TRUE_FLAG) return;
+    if (st.mainMenuRequested == TRUE_FLAG) return;
+    if (keyText.empty()) continue;
+
+    const auto code = static_cast<unsigned char>(keyText[0]);
+    if (keyText.size() == 1 && code == kEnter) return;
+    if (keyText.size() == 1 && code == kBackspace) {
+      if (st.editBuffer.empty()) {
+        c.beep();
+      } else {
+        c.writeChar(kLeft);
+        c.writeText(" ");
+        c.writeChar(kLeft);
+        st.editBuffer.pop_back();
+      }
+      continue;
+    }
+    if (static_cast<int>(st.editBuffer.size()) >= maxLength) {
+      c.beep();
+      continue;
+    }
+    if (keyText.size() == 2) {
+      // Of the extended keys only the NUL key (Ctrl and 2) is a character: code 0.
+      if (code == 0 && static_cast<unsigned char>(keyText[1]) == kNulKeyScan) {
+        keyText = std::string(1, '\0');
+      } else {
+        c.beep();
+        continue;
+      }
+    }
+    const auto shown = static_cast<unsigned char>(keyText[0]);
+    if (shown > 31) {
+      c.writeText(keyText);
+    } else {
+      // A control character is shown in one column, bright, as the letter 64 codes above it.
+      c.setColor(15);
+      c.writeText(std::string(1, static_cast<char>(shown + 64)));
+      c.setColor(7);
+    }
+    // "\" ends the number when the text is read, so it is held as a carriage return.
+    st.editBuffer += keyText == "\\" ? std::string(1, '\r') : keyText;
+  }
+}
+
+void promptValue(Session& s) {
+  console::Console& c = s.console;
+  RunState& st = s.state;
+  st.cursorColumn = c.currentColumn();
+  st.cursorRow = c.currentRow();
+  for (;;) {
+    st.editMaxLength = 10;
+    editLine(s);
+    c.newLine();
+    if (st.skipInputRequested == TRUE_FLAG) return;
+    if (st.editBuffer.empty()) return;
+    const Single typedValue = console::parseNumber(st.editBuffer);
+    if (typedValue < 0) {
+      // Every negative reply asks for help; the help puts the cursor back at the reply field,
+      // where the value in force (perhaps one the help built) is shown before asking again.
+      if (s.showHelp) s.showHelp(s);
+      c.writeNumber(st.entryValue);
+      continue;
+    }
+    st.entryValue = typedValue;
+    return;
+  }
+}
+
+void askValue(Session& s, std::string_view question) {
+  const console::Item items[] = {std::string(question), s.state.entryValue};
+  s.console.writeTemplate(s.state.promptTemplate, items, false);
+  promptValue(s);
+}
+
+}  // namespace hestiva::shell

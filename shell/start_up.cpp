@@ -1,0 +1,86 @@
+// Start-up of Hestiva, from the empty run state to the first main-menu pass.
+#include <string>
+#include <utility>
+
+#include "console/console.h"
+#include "shell/run_state.h"
+#include "shell/shell.h"
+
+namespace hestiva::shell {
+
+namespace {
+
+// Event keys of the console: 1-10 F1-F10, 11 cursor up, 12 left, 13 right, 14 down.
+constexpr int kF1 = 1, kF2 = 2, kF3 = 3, kF5 = 5, kF6 = 6;
+constexpr int kCursorUp = 11, kCursorLeft = 12, kCursorRight = 13, kCursorDown = 14;
+
+void setUpFunctionKeys(Session& s) {
+  console::Console& c = s.console;
+  // Row 25 is the status line: no key labels there, and no key types a text of its own, so every
+  // untrapped function key arrives as an extended key (F10 as code 0, code 68).
+  c.showKeyLabels(false);
+  for (int key = 1; key <= 10; ++key) c.setKeyText(key, std::string());
+
+  c.setKeyHandler(kF1, [&s] {
+    if (s.showHelp) s.showHelp(s);
+  });
+  c.keyOn(kF1);
+  c.setKeyHandler(kF2, [&s] { s.state.mainMenuRequested = TRUE_FLAG; });
+  c.keyOn(kF2);
+  // F3 stays off until the first main-menu pass switches it on.
+  c.setKeyHandler(kF3, [&s] { s.state.skipInputRequested = TRUE_FLAG; });
+  c.keyOff(kF3);
+  c.setKeyHandler(kF5, [&s] {
+    s.state.unitSystem = 1;
+    showStatusLine(s);
+  });
+  c.keyOn(kF5);
+  c.setKeyHandler(kF6, [&s] {
+    s.state.unitSystem = 2;
+    showStatusLine(s);
+  });
+  c.keyOn(kF6);
+
+  // The cursor keys belong to the R-value picker, which switches them on while it runs.
+  const std::pair<int, Routine*> cursorKeys[] = {{kCursorUp, &s.cursorUp},
+                                                 {kCursorLeft, &s.cursorLeft},
+                                                 {kCursorRight, &s.cursorRight},
+                                                 {kCursorDown, &s.cursorDown}};
+  for (const auto& [key, routine] : cursorKeys) {
+    c.setKeyHandler(key, [&s, routine] {
+      if (*routine) (*routine)(s);
+    });
+    c.keyOff(key);
+  }
+}
+
+}  // namespace
+
+void runHestiva(Session& s) {
+  RunState& st = s.state;
+  console::Console& c = s.console;
+
+  // Steps 1 to 5 run without an error trap: a failure here stops the program (main writes the
+  // error text).
+  initializeRunState(st);
+  readInitialValues(st);
+  setUpFunctionKeys(s);
+  if (s.showWelcome) s.showWelcome(s);
+  c.setScreenMode(0, 0, 0, 0);  // text mode, page 0 written and shown
+
+  // Step 6: the default element file, read under the load routine's own trap; the general trap
+  // is in force from its end on.
+  st.dataFileName = "HOUSE.DAT";
+  if (s.loadElementFile) s.loadElementFile(s);
+
+  try {
+    st.unitSystem = 1;  // American units, whatever F5 or F6 did during the welcome screen
+    if (s.basementTables) s.basementTables(s);
+    st.pendingOption = -1;
+  } catch (const console::BasicError& error) {
+    recoverFromError(s, error);
+  }
+  mainMenu(s);
+}
+
+}  // namespace hestiva::shell

@@ -1,0 +1,60 @@
+// The status line on row 25, the pause and the general error recovery.
+#include <string>
+
+#include "console/console.h"
+#include "console/number_forms.h"
+#include "shell/run_state.h"
+#include "shell/shell.h"
+
+namespace hestiva::shell {
+
+void showStatusLine(Session& s) {
+  console::Console& c = s.console;
+  RunState& st = s.state;
+  // A handler may draw the line in the middle of other output: put the cursor back after it.
+  const int savedColumn = c.currentColumn();
+  const int savedRow = c.currentRow();
+  c.setCursor(25, 2);
+  c.writeText(" -1 = help.   Units = ");
+  c.writeText(st.unitSystemName[tableIndex(st.unitSystem, 2)]);
+  c.tabTo(50);
+  c.writeText("Mode is ");
+  c.writeText(st.modeTitle);
+  c.setCursor(savedRow, savedColumn);
+}
+
+void waitForKey(Session& s) {
+  console::Console& c = s.console;
+  c.setColor(23, 0);
+  c.setCursor(25, 1);
+  c.writeText("     When ready, hit any key.     ");
+  const std::string pauseKey = c.waitKey();
+  c.setColor(7, 0);
+  // A digit key carries its option into the next main-menu pass; every other key, an extended
+  // key included, gives 0, which starts nothing.
+  const bool extended = !pauseKey.empty() && pauseKey[0] == '\0';
+  s.state.pendingOption = extended ? Single(0) : console::parseNumber(pauseKey);
+}
+
+void recoverFromError(Session& s, const console::BasicError& error) {
+  console::Console& c = s.console;
+  // No key handler runs until the program has resumed; presses are kept for later.
+  c.suspendEvents(true);
+  if (c.screen().mode != console::ScreenMode::Text) {
+    // The line is written on the 80-column text screen, page 0, not on a chart.
+    c.setScreenMode(0, 0, 0, 0);
+    if (c.screen().width != 80) c.setWidth(80);
+  }
+  c.setCursor(25, 1);
+  c.writeText(s.state.blankLine);
+  c.setCursor(25, 1);
+  c.writeText(" ***** Error number ");
+  c.writeNumber(Single(error.number));
+  c.writeText(" detected. Press any key");
+  c.writeText(" for Main Menu.");
+  c.newLine();
+  c.waitKey();
+  c.suspendEvents(false);
+}
+
+}  // namespace hestiva::shell
