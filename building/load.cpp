@@ -1,0 +1,269 @@
+#include "building/load.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "building/access.h"
+#include "building/basement.h"
+#include "building/editor.h"
+#include "charts/pie.h"
+#include "shell/shell.h"
+
+namespace hestiva::building {
+
+namespace {
+
+using console::Item;
+using console::Single;
+
+// Turns an air flow in ft^3 per hour into a loss coefficient in BTU/hr-deg F.
+constexpr float kAirHeatCapacity = 0.01776f;
+
+void writeRow(console::Console& con, const std::string& tmpl, std::vector<Item> items) {
+  con.writeTemplate(tmpl, items, true);
+}
+
+// The caller pattern for a load factor: its value as the default, the answer stored back.
+void askFactor(shell::Session& s, std::string_view question, Single& field) {
+  s.state.entryValue = field;
+  shell::askValue(s, question);
+  field = s.state.entryValue;
+}
+
+// A yes/no question read as a whole line; an empty answer counts as "N".
+bool askYes(shell::Session& s, std::string_view question) {
+  s.state.answer = readText(s.console, question);
+  if (s.state.answer.empty()) s.state.answer = "N";
+  return shell::lowerInitial(s.state.answer) == "y";
+}
+
+void saveCursor(shell::Session& s) {
+  s.state.cursorColumn = s.console.currentColumn();
+  s.state.cursorRow = s.console.currentRow();
+}
+
+void toSavedCursor(shell::Session& s) {
+  s.console.setCursor(console::roundToInt(s.state.cursorRow),
+                      console::roundToInt(s.state.cursorColumn), true);
+}
+
+void callHelp(shell::Session& s) {
+  if (s.showHelp) s.showHelp(s);
+}
+
+// The pie chart of the yearly loss: every entry (those without a report line carry 0), then the
+// two air sources when they lose anything.
+void offerChart(shell::Session& s, Single infiltrationLoad, Single ventilationLoad) {
+  shell::RunState& st = s.state;
+  console::Console& con = s.console;
+  if (st.monochromeDisplay == 1) {
+    shell::waitForKey(s);
+    return;
+  }
+  con.setCursor(25, 1);
+  st.answer = readText(con, "Do you want a graphic display of load");
+  st.pendingOption = console::parseNumber(st.answer);
+  if (st.answer.empty()) st.answer = "N";
+  if (shell::lowerInitial(st.answer) != "y") return;
+
+  for (int i = 1; Single(i) <= st.surfaceCount; ++i) {
+    const std::size_t k = surfaceIndex(Single(i));
+    st.pieLabel[k] = st.surfaceName[k];
+    st.pieValue[k] = st.surfaceUA[k];
+  }
+  st.chartTitle = "YEARLY HEAT LOAD";
+  st.chartCount = st.surfaceCount;
+  if (infiltrationLoad > Single(0)) {
+    st.chartCount = st.chartCount + Single(1);
+    const std::size_t k = tableIndex(st.chartCount, shell::kPieItems);
+    st.pieLabel[k] = st.airInfiltrationLabel;
+    st.pieValue[k] = infiltrationLoad;
+  }
+  if (ventilationLoad > Single(0)) {
+    st.chartCount = st.chartCount + Single(1);
+    const std::size_t k = tableIndex(st.chartCount, shell::kPieItems);
+    st.pieLabel[k] = st.forcedVentilationLabel;
+    st.pieValue[k] = ventilationLoad;
+  }
+  charts::drawPieChart(s);
+  con.setScreenMode(0, 0, 0, 0);
+}
+
+}  // namespace
+
+void buildingLoadOption(shell::Session& s) {
+  s.state.modeTitle = "ENERGY LOAD.";
+  shell::showStatusLine(s);
+  if (!s.state.runTitle.empty()) {
+    elementEditor(s);
+  } else {
+    newRunDialogue(s);
+  }
+}
+
+void newRunDialogue(shell::Session& s) {
+  shell::RunState& st = s.state;
+  console::Console& con = s.console;
+
+  st.runTitle.clear();
+  con.clearScreen();
+  shell::showStatusLine(s);
+  while (true) {
+    con.setCursor(1, 1, true);
+    st.helpContext = 5;
+    con.writeText(" Enter title of this run.");
+    con.newLine();
+    st.runTitle = readText(con, "");
+    if (st.runTitle != "-1") break;
+    saveCursor(s);
+    callHelp(s);
+  }
+
+  con.setCursor(std::nullopt, std::nullopt, true);
+  askFactor(s, "Enter air changes/hour            ", st.airChangesPerHour());
+  askFactor(s, "Fan capacity in cubic ft/minute   ", st.fanCapacity());
+  if (!(st.fanCapacity() == Single(0))) {
+    askFactor(s, "Minutes/day that the fan runs     ", st.fanMinutesPerDay());
+  }
+  askFactor(s, "What is the heating degree-days   ", st.heatingDegreeDays());
+  askFactor(s, "What is the cooling degree-days   ", st.coolingDegreeDays());
+  askFactor(s, "Enter volume of building          ", st.buildingVolume());
+
+  const bool floorAnswer = askYes(s, "Do you want to consider basement floors");
+  if (floorAnswer) basementFloorModel(s);
+  const bool wallAnswer = askYes(s, "Do you want to consider below-grade walls");
+  if (wallAnswer) belowGradeWallModel(s);
+
+  con.writeText("     Enter 'ENTER' for 'Surface Name' when done.");
+  con.newLine();
+  st.surfaceCount = 0;
+  std::size_t n = 0;
+  while (true) {
+    st.surfaceCount = st.surfaceCount + Single(1);
+    n = surfaceIndex(st.surfaceCount);
+    st.helpContext = 5;
+    saveCursor(s);
+    std::string name;
+    while (true) {
+      toSavedCursor(s);
+      name = readText(con, "Enter surface name      ");
+      if (name != "-1") break;
+      callHelp(s);
+    }
+    if (!name.empty() && n > static_cast<std::size_t>(kNewRunSurfaces)) {
+      // No room for another user surface beside the two basement entries: the loop ends
+      // here as if the name had been left empty.
+      con.beep();
+      name.clear();
+    }
+    st.surfaceName[n] = name;
+    if (name.empty()) break;
+
+    st.currentSurface = st.surfaceCount;
+    st.entryValue = 0;
+    con.writeText("Enter surface area         ");
+    shell::promptValue(s);
+    st.surfaceArea[n] = st.areaFactor[unitIndex(st)] * st.entryValue;
+
+    st.helpContext = 6;
+    st.entryValue = 0;
+    con.writeText("Enter R-value of surface   ");
+    shell::promptValue(s);
+    st.surfaceRValue[n] = st.entryValue;
+  }
+
+  // Entry n holds the empty name: the basement floor takes it, the below-grade walls the next.
+  st.surfaceCount = Single(static_cast<int>(n)) + Single(1);
+  st.basementSlot = Single(static_cast<int>(n)) - Single(1);
+  st.surfaceName[n] = "Basement floor";
+  st.surfaceArea[n] = floorAnswer ? st.basementFloorArea : Single(0);
+  st.surfaceRValue[n] = floorAnswer ? st.basementFloorRValue : Single(0);
+  st.surfaceName[n + 1] = "Below-grade walls";
+  st.surfaceArea[n + 1] = wallAnswer ? st.belowGradeWallArea : Single(0);
+  st.surfaceRValue[n + 1] = wallAnswer ? st.belowGradeWallRValue : Single(0);
+
+  calculateBuildingLoad(s);
+}
+
+void calculateBuildingLoad(shell::Session& s) {
+  shell::RunState& st = s.state;
+  console::Console& con = s.console;
+
+  Single totalSurfaceUA = 0;
+  for (int i = 1; Single(i) <= st.surfaceCount; ++i) {
+    const std::size_t k = surfaceIndex(Single(i));
+    if (st.surfaceRValue[k] > Single(0)) {
+      st.surfaceUA[k] = st.surfaceArea[k] / st.surfaceRValue[k];
+      totalSurfaceUA = totalSurfaceUA + st.surfaceUA[k];
+    } else {
+      st.surfaceUA[k] = 0;
+    }
+  }
+  const Single infiltrationLoad =
+      (st.buildingVolume() * st.airChangesPerHour()) * Single(kAirHeatCapacity);
+  const Single ventilationFlow = (st.fanCapacity() * st.fanMinutesPerDay()) / Single(24);
+  const Single ventilationLoad = ventilationFlow * Single(kAirHeatCapacity);
+  const Single airExchangeLoad = infiltrationLoad + ventilationLoad;
+  const Single totalLoad = totalSurfaceUA + airExchangeLoad;
+  const Single million = 1000000;
+  const Single yearlyHeating =
+      ((totalSurfaceUA + airExchangeLoad) / million) * st.heatingDegreeDays() * Single(24);
+  const Single yearlyCooling =
+      ((totalSurfaceUA + airExchangeLoad) / million) * st.coolingDegreeDays() * Single(24);
+
+  con.clearScreen();
+  shell::showStatusLine(s);
+  // clang-format off
+  con.writeText("         SURFACE           AREA          R         UA         LOAD");
+  con.newLine();
+  con.writeText("          NAME            (FT^2)              BTU/HR-DEG F     %");
+  con.newLine();
+  con.writeText("----------------------|-------------|--------|--------------|-------|");
+  con.newLine();
+  // clang-format on
+  for (int i = 1; Single(i) <= st.surfaceCount; ++i) {
+    const std::size_t k = surfaceIndex(Single(i));
+    if (!(st.surfaceRValue[k] > Single(0))) continue;
+    const Single share = (st.surfaceUA[k] * Single(100)) / totalLoad;
+    writeRow(con, st.surfaceRowTemplate,
+             {st.surfaceName[k], st.surfaceArea[k], st.surfaceRValue[k], st.surfaceUA[k], share});
+  }
+  con.newLine();
+  // clang-format off
+  con.writeText(" AIR EXCHANGE SOURCE     AC RATE    VENT RATE   ENERGY        LOAD");
+  con.newLine();
+  con.writeText("                          AC/HR      FT^3/HR  BTU/HR-DEG F     %");
+  con.newLine();
+  con.writeText("----------------------|-------------|--------|--------------|-------|");
+  con.newLine();
+  // clang-format on
+  writeRow(con, st.airRowTemplate,
+           {st.airInfiltrationLabel, st.airChangesPerHour(),
+            st.airChangesPerHour() * st.buildingVolume(), infiltrationLoad,
+            (infiltrationLoad * Single(100)) / totalLoad});
+  writeRow(con, st.airRowTemplate,
+           {st.forcedVentilationLabel, ventilationFlow / st.buildingVolume(), ventilationFlow,
+            ventilationLoad, (ventilationLoad * Single(100)) / totalLoad});
+  con.newLine();
+  con.newLine();
+  con.writeText("Yearly heating requirement is ");
+  con.writeNumber(yearlyHeating);
+  con.writeText(" million BTU's");
+  con.newLine();
+  con.writeText("Yearly cooling requirement is ");
+  con.writeNumber(yearlyCooling);
+  con.writeText(" million BTU's");
+  con.newLine();
+  con.newLine();
+  con.newLine();
+
+  st.previousHeatingLoad = st.heatingLoad;
+  st.heatingLoad = yearlyHeating * million;
+  st.previousCoolingLoad = st.coolingLoad;
+  st.coolingLoad = yearlyCooling * million;
+
+  offerChart(s, infiltrationLoad, ventilationLoad);
+}
+
+}  // namespace hestiva::building

@@ -1,0 +1,25 @@
+#pragma once
+// Main option 3, the heat loss of a building: the new-run dialogue that describes a building
+// surface by surface, the yearly heating and cooling calculation, its report and the pie chart
+// offer. The building description stays in the run state for the whole run.
+#include "shell/session.h"
+
+namespace hestiva::building {
+
+// Option 3: the element editor's menu when a building is described (runTitle not empty),
+// otherwise the new-run dialogue. Returns to the main menu.
+void buildingLoadOption(shell::Session& s);
+
+// Asks the title, the six load factors, the two basement questions and the surfaces, places the
+// basement entries after the user's surfaces and goes on with the calculation.
+void newRunDialogue(shell::Session& s);
+
+// Computes every surface's loss coefficient and the air exchange, writes the report, hands the
+// yearly loads on (heatingLoad, coolingLoad and their previous values) and offers the chart.
+void calculateBuildingLoad(shell::Session& s);
+
+// The most user surfaces a new run takes: the lists hold 25 entries, two of which are the
+// basement entries.
+inline constexpr int kNewRunSurfaces = 23;
+
+}  // namespace hestiva::building
