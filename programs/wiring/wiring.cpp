@@ -1,6 +1,7 @@
 #include "programs/wiring/wiring.h"
 
 #include "building/basement.h"
+#include "building/load.h"
 #include "calculators/collector.h"
 #include "calculators/hotwater.h"
 #include "calculators/investment.h"
@@ -20,7 +21,7 @@ shell::Session makeSession(console::Console& console, shell::RunState& state) {
   // ("OPTION NOT IMPLEMENTED..(YET)!").
   s.options[1] = calculators::hotWaterOption;
   s.options[2] = calculators::solarFluxOption;
-  // s.options[3]: heat loss from a building
+  s.options[3] = building::buildingLoadOption;  // heat loss from a building
   s.options[4] = calculators::investmentOption;
   s.options[5] = calculators::collectorSizingOption;
   s.options[6] = shell::reservedOption;
@@ -34,8 +35,8 @@ shell::Session makeSession(console::Console& console, shell::RunState& state) {
   s.loadElementFile = elementfiles::loadElementFile;
   s.basementTables = [](shell::Session& session) { building::basementTables(session); };
 
-  // Cursor keys of the R-value picker (installed with trapping off).
-  // s.cursorUp, s.cursorLeft, s.cursorRight, s.cursorDown
+  // The cursor keys are installed with trapping off and no routine: the R-value picker puts its
+  // own moves on them while it runs (s.cursorUp, s.cursorLeft, s.cursorRight, s.cursorDown).
   return s;
 }
 
