@@ -1,0 +1,23 @@
+# Fuzz harnesses (libFuzzer, clang only): HESTIVA_FUZZ=ON instruments the whole build for
+# coverage and address/undefined checks and builds one fuzz_<name> program per tools/fuzz/*.cpp.
+option(HESTIVA_FUZZ "Build the fuzz harnesses (needs clang)" OFF)
+if(HESTIVA_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "HESTIVA_FUZZ needs clang: configure with -DCMAKE_CXX_COMPILER=clang++")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+function(hestiva_fuzzers)
+  if(NOT HESTIVA_FUZZ)
+    return()
+  endif()
+  file(GLOB harnesses CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/fuzz/*.cpp)
+  foreach(harness ${harnesses})
+    get_filename_component(name ${harness} NAME_WE)
+    add_executable(fuzz_${name} ${harness})
+    target_link_libraries(fuzz_${name} PRIVATE ${ARGN})
+    target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+  endforeach()
+endfunction()
