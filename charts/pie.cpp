@@ -79,8 +79,10 @@ void drawAndWait(shell::Session& s, Single count, Single pieTotal) {
   con.setCursor(25, 1);
   con.writeText("     When ready, hit any key.");
 
+  // A digit key is the next main-menu option; every other key, an extended one included, is 0.
   const std::string key = con.waitKey();
-  st.pendingOption = console::parseNumber(key);
+  const bool extended = !key.empty() && key[0] == '\0';
+  st.pendingOption = extended ? Single(0) : console::parseNumber(key);
 }
 
 }  // namespace
