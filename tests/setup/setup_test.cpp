@@ -1,0 +1,288 @@
+#include "setup/setup.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "console/basic_error.h"
+#include "console/console.h"
+#include "console/text_file.h"
+#include "shell/run_state.h"
+#include "shell/shell.h"
+#include "tests/elementfiles/key_host.h"
+#include "tests/elementfiles/temp_dir.h"
+
+namespace hestiva::setup {
+namespace {
+
+using console::Single;
+using testing::readBytes;
+using testing::rowText;
+using testing::rowTrimmed;
+using testing::writeBytes;
+
+// A record of the usual length: the value's free-form text with its trailing space filling
+// columns 1 to 14, five spaces and the apostrophe in column 20, the description, CR LF.
+std::string record(const std::string& freeForm, const std::string& description) {
+  std::string line = freeForm + " ";
+  EXPECT_LE(line.size(), 14u) << freeForm;
+  line.resize(14, ' ');
+  return line + "     '" + description + "\r\n";
+}
+
+// The 28 built-in defaults, records 2 to 29, as the file holds them.
+// clang-format off
+const std::vector<std::pair<std::string, std::string>> kDefaults = {
+    {" 2233", "HEATING DEGREE-DAYS"},
+    {" 1657", "COOLING DEGREE-DAYS"},
+    {" 25", "Jan. sunny days"},
+    {" 25", "Feb. sunny days"},
+    {" 25", "Mar. sunny days"},
+    {" 25", "Apr. sunny days"},
+    {" 25", "May  sunny days"},
+    {" 25", "Jun. sunny days"},
+    {" 25", "Jul. sunny days"},
+    {" 25", "Aug. sunny days"},
+    {" 25", "Sep. sunny days"},
+    {" 25", "Oct. sunny days"},
+    {" 25", "Nov. sunny days"},
+    {" 25", "Dec. sunny days"},
+    {" 39", "Latitude of your location"},
+    {" 104.5", "Longitude of your location"},
+    {" 15", "Gal./bath or shower"},
+    {" 25", "Gal./laundry(hot)"},
+    {" 15", "Gal./laundry(warm)"},
+    {" 15", "Gal./dishwasher"},
+    {" 4", "Gal./washing dishes"},
+    {" 2", "Gal./h & f washing"},
+    {" 3", "Gal./food prep."},
+    {" 6", "Annual inflation rate"},
+    {" 9", "Average investment return"},
+    {" 11", "Annual fuel escalation rate"},
+    {" 7.5", "Cost of heating"},
+    {" 6", "Cost of cooling"},
+};
+// clang-format on
+
+// The file for the given record 1 and records 2 to 29.
+std::string fileOf(const std::string& adapter,
+                   const std::vector<std::pair<std::string, std::string>>& values) {
+  std::string bytes = record(adapter, "0=GRAPHICS or 1=MONOCHROME");
+  for (const auto& [value, description] : values) bytes += record(value, description);
+  return bytes + "\x1a";
+}
+
+class SetupTest : public ::testing::Test {
+ protected:
+  void TearDown() override { console::OutputFile::setWriteFault(nullptr); }
+
+  // Answers the adapter question and then the 28 value questions (empty replies past the list).
+  void answer(const std::string& adapter, const std::vector<std::string>& values = {}) {
+    host.line(adapter);
+    for (std::size_t i = 0; i < 28; ++i) host.line(i < values.size() ? values[i] : "");
+  }
+
+  testing::TempDir dir;
+  testing::KeyHost host;
+  console::Console console{host};
+};
+
+TEST_F(SetupTest, CapitalCAndEnterEverywhereWritesTheDefaults) {
+  answer("C");
+  runSetup(console);
+  const std::string bytes = readBytes("INITVAL.DFV");
+  EXPECT_EQ(bytes, fileOf(" 0", kDefaults));
+  // The records the file format gives as examples, character for character.
+  EXPECT_NE(bytes.find(" 2233" + std::string(14, ' ') + "'HEATING DEGREE-DAYS\r\n"),
+            std::string::npos);
+  EXPECT_NE(bytes.find("\r\n 104.5" + std::string(13, ' ') + "'Longitude of your location\r\n"),
+            std::string::npos);
+  EXPECT_EQ(bytes.substr(0, 47), " 0" + std::string(17, ' ') + "'0=GRAPHICS or 1=MONOCHROME\r\n");
+  EXPECT_EQ(bytes.back(), '\x1a');
+
+  shell::RunState state;
+  shell::initializeRunState(state);
+  shell::readInitialValues(state);
+  EXPECT_EQ(state.monochromeDisplay, 0);
+  EXPECT_EQ(state.loadFactor[1], Single(2233));
+  EXPECT_EQ(state.loadFactor[2], Single(1657));
+  for (std::size_t m = 1; m <= 12; ++m) EXPECT_EQ(state.sunnyDays[m], Single(25)) << m;
+  EXPECT_EQ(state.latitude, Single(39));
+  EXPECT_EQ(state.longitude, Single(104.5f));
+  const int gallons[] = {15, 25, 15, 15, 4, 2, 3};
+  for (std::size_t k = 1; k <= 7; ++k) EXPECT_EQ(state.gallonsPerUse[k], Single(gallons[k - 1]));
+  EXPECT_EQ(state.inflationRate, Single(6));
+  EXPECT_EQ(state.investmentYield, Single(9));
+  EXPECT_EQ(state.fuelEscalation, Single(11));
+  EXPECT_EQ(state.heatingCost, Single(7.5f));
+  EXPECT_EQ(state.coolingCost, Single(6));
+}
+
+TEST_F(SetupTest, OnlyTheFirstCapitalLetterOfTheAdapterReplyCounts) {
+  // A small m, a small c, an empty reply and other words ask again at the same place.
+  host.line("m");
+  host.line("c");
+  host.line("");
+  host.line("yes");
+  answer("Mono");
+  runSetup(console);
+  EXPECT_EQ(readBytes("INITVAL.DFV"), fileOf(" 1", kDefaults));
+
+  // The question stood at row 8, column 12 each time it was asked.
+  int asked = 0;
+  for (const console::Screen& screen : host.waits()) {
+    if (rowText(screen, 8).substr(11, 44) == "Monochrome or Color Adapter Board (M or C)? " &&
+        screen.cursorRow == 8 && screen.cursorColumn == 56) {
+      ++asked;
+    }
+  }
+  EXPECT_EQ(asked, 5);
+}
+
+TEST_F(SetupTest, RepliesAreWrittenAsTypedAndZeroKeepsTheDefault) {
+  std::vector<std::string> values(28);
+  values[0] = "2.5E3";  // heating degree-days
+  values[2] = "-5";     // January sunny days
+  values[14] = "0";     // latitude
+  values[15] = " 105.25 ";
+  values[27] = "1e-3";  // cost of cooling
+  answer("C", values);
+  runSetup(console);
+
+  std::vector<std::pair<std::string, std::string>> expected = kDefaults;
+  expected[0].first = " 2500";
+  expected[2].first = "-5";
+  expected[15].first = " 105.25";
+  expected[27].first = " .001";
+  EXPECT_EQ(readBytes("INITVAL.DFV"), fileOf(" 0", expected));
+}
+
+TEST_F(SetupTest, ANonNumberIsRefusedAndAskedAgain) {
+  host.line("C");
+  host.line("abc");
+  host.line("1,2");
+  host.line("3000");
+  for (int i = 0; i < 27; ++i) host.line("");
+  runSetup(console);
+  std::vector<std::pair<std::string, std::string>> expected = kDefaults;
+  expected[0].first = " 3000";
+  EXPECT_EQ(readBytes("INITVAL.DFV"), fileOf(" 0", expected));
+
+  // The refusals stay below the question until the screen is cleared.
+  const console::Screen* screen =
+      testing::shownWith(host.waits(), 8, "Enter your new value for COOLING DEGREE-DAYS? ");
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(rowText(*screen, 9).substr(0, 17), "?Redo from start ");
+  EXPECT_EQ(rowText(*screen, 10).substr(0, 6), "? 1,2 ");
+  EXPECT_EQ(rowText(*screen, 11).substr(0, 17), "?Redo from start ");
+  EXPECT_EQ(rowText(*screen, 12).substr(0, 7), "? 3000 ");
+}
+
+TEST_F(SetupTest, TheFramedScreenStandsOneRowHigherThanDrawn) {
+  answer("C");
+  runSetup(console);
+  const console::Screen& screen = host.waits().front();
+  auto frame = [](int left, int fill, int right) {
+    return std::string(7, ' ') + static_cast<char>(left) +
+           std::string(69, static_cast<char>(fill)) + static_cast<char>(right) + "  ";
+  };
+  // Drawn on rows 5 to 24; the line end after row 24 scrolled everything up by one.
+  EXPECT_EQ(rowTrimmed(screen, 3), "");
+  EXPECT_EQ(rowText(screen, 4), frame(201, 205, 187));
+  for (int row = 5; row <= 14; ++row) {
+    if (row == 8) continue;
+    EXPECT_EQ(rowText(screen, row), frame(186, ' ', 186)) << row;
+  }
+  EXPECT_EQ(rowText(screen, 15), frame(199, 196, 182));
+  EXPECT_EQ(rowText(screen, 16), frame(186, ' ', 186));
+  EXPECT_EQ(rowText(screen, 22), frame(186, ' ', 186));
+  EXPECT_EQ(rowText(screen, 23), frame(200, 205, 188));
+  EXPECT_EQ(rowTrimmed(screen, 24), "");
+
+  // The lower panel's texts are written at their rows after the scroll, from column 12.
+  const std::pair<int, std::string> texts[] = {
+      {17, "This program generates the INITVAL.DFV file needed by the "},
+      {18, "Hestiva program by Corvath."},
+      {19, "  "},
+      {20, "To accept the current default value, simple press the ENTER key"},
+      {21, "when prompted for the new value."},
+  };
+  for (const auto& [row, text] : texts) {
+    EXPECT_EQ(rowText(screen, row).substr(11, text.size()), text) << row;
+    EXPECT_EQ(rowText(screen, row).substr(7, 1), "\xba") << row;
+  }
+  EXPECT_EQ(rowText(screen, 8).substr(11, 44), "Monochrome or Color Adapter Board (M or C)? ");
+}
+
+TEST_F(SetupTest, ValueQuestionsAtRowsSixAndEight) {
+  answer("C");
+  runSetup(console);
+  auto padded = [](std::string text) {
+    text.resize(60, ' ');
+    return text;
+  };
+  const console::Screen* first =
+      testing::shownWith(host.waits(), 8, "Enter your new value for HEATING DEGREE-DAYS? ");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(rowText(*first, 6).substr(11, 60),
+            padded("The current value for HEATING DEGREE-DAYS is  2233"));
+  EXPECT_EQ(first->cursorRow, 8);
+  EXPECT_EQ(first->cursorColumn, 58);
+
+  const console::Screen* may =
+      testing::shownWith(host.waits(), 8, "Enter your new value for May  sunny days? ");
+  ASSERT_NE(may, nullptr);
+  EXPECT_EQ(rowText(*may, 6).substr(11, 60),
+            padded("The current value for May  sunny days is  25"));
+
+  // The 60 blanks clear the longer texts of the question before.
+  const console::Screen* bath =
+      testing::shownWith(host.waits(), 8, "Enter your new value for Gal./bath or shower? ");
+  ASSERT_NE(bath, nullptr);
+  EXPECT_EQ(rowText(*bath, 6).substr(11, 60),
+            padded("The current value for Gal./bath or shower is  15"));
+  EXPECT_EQ(rowText(*bath, 8).substr(11, 60),
+            padded("Enter your new value for Gal./bath or shower? "));
+  EXPECT_EQ(rowText(*bath, 8).substr(77, 1), "\xba");
+}
+
+TEST_F(SetupTest, TheLastScreenShowsTheRecordsWithoutTheApostrophe) {
+  answer("C");
+  runSetup(console);
+  const console::Screen& screen = console.screen();
+  // 29 lines, each with a line end: the first six have scrolled away, row 24 is empty.
+  EXPECT_EQ(rowTrimmed(screen, 1), " 25" + std::string(11, ' ') + "Apr. sunny days");
+  EXPECT_EQ(rowTrimmed(screen, 11), " 104.5" + std::string(8, ' ') + "Longitude of your location");
+  EXPECT_EQ(rowTrimmed(screen, 23), " 6" + std::string(12, ' ') + "Cost of cooling");
+  EXPECT_EQ(rowTrimmed(screen, 24), "");
+  EXPECT_EQ(screen.cursorRow, 24);
+  EXPECT_EQ(screen.cursorColumn, 1);
+}
+
+TEST_F(SetupTest, NothingIsWrittenBeforeTheLastAnswer) {
+  writeBytes("INITVAL.DFV", "old file");
+  host.line("C");
+  for (int i = 0; i < 27; ++i) host.line("");
+  EXPECT_THROW(runSetup(console), testing::OutOfKeys);
+  EXPECT_EQ(readBytes("INITVAL.DFV"), "old file");
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"INITVAL.DFV"});
+}
+
+TEST_F(SetupTest, AWriteFailureKeepsTheOldFile) {
+  writeBytes("INITVAL.DFV", "old file");
+  console::OutputFile::setWriteFault([](int) { return 61; });
+  answer("C");
+  try {
+    runSetup(console);
+    ADD_FAILURE() << "no error";
+  } catch (const console::BasicError& e) {
+    EXPECT_EQ(e.number, 61);
+  }
+  EXPECT_EQ(readBytes("INITVAL.DFV"), "old file");
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"INITVAL.DFV"});
+}
+
+}  // namespace
+}  // namespace hestiva::setup
