@@ -5,6 +5,7 @@
 // starts by serving pending key events (a dispatch point), except while a reply is being read
 // or while events are suspended.
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -102,11 +103,71 @@ class Console {
   // Shows the screen on the host now (the console also does so before every wait).
   void present();
 
+  // The current attribute (also the fill attribute of cleared cells).
+  std::uint8_t attribute() const { return attr_; }
+  // The last point of the graphics modes.
+  Point lastPoint() const { return lastPoint_; }
+  bool keyLabelsShown() const { return keyLabels_; }
+
  private:
-  struct Impl;
+  struct EventKey {
+    KeyState state = KeyState::Off;
+    bool running = false;  // its handler is running (the key is held)
+    bool pending = false;
+    std::uint64_t pressOrder = 0;  // when the pending flag was set, for serving in press order
+    std::function<void()> handler;
+  };
+  struct ReplyLayout;
+
+  // The characters of the text grid being written: the active page in text mode, page 0 of a
+  // graphics screen.
+  std::vector<Cell>& grid();
+  Cell& cellAt(int row, int column);
+  void putCell(int row, int column, std::uint8_t code);
+  // The screen's character rule, without a dispatch point.
+  void putChar(std::uint8_t code);
+  void putText(std::string_view text);
+  void lineEnd();
+  void scrollUp();
+  void clearGrid();
+  void clearPixels();
+  void resetPages();
+  void drawKeyLabels();
+  void textItem(std::string_view text);
+  void numberItem(Single v);
+  void zone();
+  void tab(int column);
+  void beepTone();
+  void chirp();
+
+  // Takes one press from the host (blocking when timeout is nullopt) and files it as an event
+  // or a keystroke. Returns false if the host had none.
+  bool takePress(std::optional<std::chrono::milliseconds> timeout);
+  void filePress(KeyPress press);
+  KeyPress nextReplyKey();
+  std::string readReply();
+  static std::string keyString(KeyPress press);
+
+  void requireGraphics() const;
+  Point clampPoint(Point p) const;
+  void plot(int x, int y, int colour);
+  int defaultColour() const;
+  Point centre() const;
+  void enterMode(ScreenMode mode, int width);
+
   Host& host_;
   Screen screen_;
-  // Further private state is defined in console.cpp's implementation.
+  std::uint8_t attr_ = 7;
+  bool keyLabels_ = false;
+  std::array<std::string, 11> keyText_{};          // F1-F10 (element 0 unused)
+  std::array<EventKey, kEventKeys + 1> events_{};  // event keys 1-14 (element 0 unused)
+  std::uint64_t pressCount_ = 0;
+  std::deque<KeyPress> keys_;  // the keystroke queue
+  bool suspended_ = false;
+  bool inReply_ = false;
+  Point lastPoint_{};
+  // The arguments of the last setScreenMode call (left-out arguments keep them).
+  int lastMode_ = 0, lastSwitch_ = 0, lastActive_ = 0, lastVisible_ = 0;
 };
 
 }  // namespace hestiva::console
