@@ -13,6 +13,7 @@
 #include "shell/shell.h"
 #include "tests/elementfiles/key_host.h"
 #include "tests/elementfiles/temp_dir.h"
+#include "tests/support/initial_values_file.h"
 
 namespace hestiva::setup {
 namespace {
@@ -94,12 +95,13 @@ TEST_F(SetupTest, CapitalCAndEnterEverywhereWritesTheDefaults) {
   runSetup(console);
   const std::string bytes = readBytes("INITVAL.DFV");
   EXPECT_EQ(bytes, fileOf(" 0", kDefaults));
+  EXPECT_EQ(bytes, testing::defaultInitialValues());
   // The records the file format gives as examples, character for character.
   EXPECT_NE(bytes.find(" 2233" + std::string(14, ' ') + "'HEATING DEGREE-DAYS\r\n"),
             std::string::npos);
   EXPECT_NE(bytes.find("\r\n 104.5" + std::string(13, ' ') + "'Longitude of your location\r\n"),
             std::string::npos);
-  EXPECT_EQ(bytes.substr(0, 47), " 0" + std::string(17, ' ') + "'0=GRAPHICS or 1=MONOCHROME\r\n");
+  EXPECT_EQ(bytes.substr(0, 48), " 0" + std::string(17, ' ') + "'0=GRAPHICS or 1=MONOCHROME\r\n");
   EXPECT_EQ(bytes.back(), '\x1a');
 
   shell::RunState state;

@@ -1,0 +1,71 @@
+// setup: asks for the display adapter and the site and household defaults, and writes
+// INITVAL.DFV in the current directory. It draws on the terminal's main screen, so that the 29
+// records it shows at the end stay there for the user to read.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "console/basic_error.h"
+#include "console/console.h"
+#include "console/host.h"
+#include "hosts/terminal/terminal_host.h"
+#include "setup/setup.h"
+
+namespace {
+
+constexpr int kWritten = 0;
+constexpr int kWriteFailed = 1;
+constexpr int kUsage = 2;
+
+void usage(std::FILE* to) {
+  std::fputs(
+      "Usage: setup\n"
+      "Asks for the display adapter and the site and household defaults, and writes them to\n"
+      "INITVAL.DFV in the current directory, where Hestiva reads them at start-up.\n"
+      "  --help     show this text\n"
+      "  --version  show the version\n",
+      to);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace hestiva;
+  if (argc > 1) {
+    if (std::strcmp(argv[1], "--help") == 0 && argc == 2) {
+      usage(stdout);
+      return kWritten;
+    }
+    if (std::strcmp(argv[1], "--version") == 0 && argc == 2) {
+      std::printf("setup %s\n", HESTIVA_VERSION);
+      return kWritten;
+    }
+    usage(stderr);
+    return kUsage;
+  }
+
+  std::unique_ptr<terminal::TerminalHost> host =
+      terminal::openTerminalHost({.alternateScreen = false, .programName = "setup"});
+  if (!host) return kUsage;  // no terminal: the host has said so on standard error
+
+  int status = kWritten;
+  {
+    console::Console console(*host);
+    try {
+      setup::runSetup(console);
+      console.present();
+    } catch (const console::BasicError& error) {
+      // setup has no error trap: a failure stops it with the text of the error. The file that
+      // stood under the name before is left as it was.
+      console.newLine();
+      console.writeText(std::string(console::errorText(error.number)));
+      console.newLine();
+      console.present();
+      status = kWriteFailed;
+    } catch (const console::ProgramStop& stop) {
+      status = stop.status;  // Ctrl-C or the terminal gone: nothing has been written
+    }
+  }
+  host->restore();
+  return status;
+}
