@@ -50,11 +50,14 @@ class HandlerGuard {
   HandlerGuard(const HandlerGuard&) = delete;
   HandlerGuard& operator=(const HandlerGuard&) = delete;
   ~HandlerGuard() { release(); }
-  void release() {
+  void release() noexcept {
+    // Suspended first, so that taking the handlers off runs none of them.
+    console_.suspendEvents(true);
     for (int key = 1; key <= console::kEventKeys; ++key) {
       console_.keyOff(key);
       console_.setKeyHandler(key, nullptr);
     }
+    console_.suspendEvents(false);
   }
 
  private:
