@@ -1,34 +1,647 @@
 #include "hosts/terminal/terminal_host.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <tuple>
+
+#include "hosts/terminal/frame.h"
+#include "hosts/terminal/key_decoder.h"
+#include "hosts/terminal/renderer.h"
 
 namespace hestiva::terminal {
+namespace {
 
-struct TerminalHost::Impl {};
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
 
-TerminalHost::TerminalHost(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
-TerminalHost::~TerminalHost() {
-  restore();
+// A lone ESC is the Escape key once this long has passed without a byte after it.
+constexpr milliseconds kEscapeWait{25};
+// How long the terminal may take to answer the cursor position request of the width probe.
+constexpr milliseconds kProbeWait{200};
+// How long a resize request may take to show as a new size.
+constexpr milliseconds kResizeWait{200};
+// Bells waiting to ring, at most; more are dropped.
+constexpr std::size_t kMostBells = 4;
+// A tone shorter than this that starts while another sounds joins it (the two halves of the
+// refusal chirp ring once).
+constexpr milliseconds kShortTone{100};
+
+constexpr std::string_view kLeaveCommon = "\x1b[0m\x1b[?25h";
+constexpr std::string_view kAlternateOn = "\x1b[?1049h";
+constexpr std::string_view kAlternateOff = "\x1b[?1049l";
+
+// --- what the signal handlers need ------------------------------------------------------------
+// Everything here is plain data that the handlers read with async-signal-safe calls only.
+
+constexpr std::array<int, 5> kEndSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
+constexpr std::array<int, 5> kCrashSignals = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
+constexpr std::array<int, 3> kOtherSignals = {SIGTSTP, SIGCONT, SIGWINCH};
+
+struct SignalState {
+  int inFd = -1;
+  int outFd = -1;
+  termios saved{};
+  termios raw{};
+  volatile std::sig_atomic_t open = 0;     // a host is open (handlers installed)
+  volatile std::sig_atomic_t rawMode = 0;  // the terminal is in raw mode and must be restored
+  volatile std::sig_atomic_t wantRaw = 0;  // the host owns the terminal (raw mode after a stop)
+  // Bytes that give the screen back (colours, cursor, main screen); set when drawing starts.
+  std::array<char, 64> leave{};
+  volatile std::sig_atomic_t leaveLength = 0;
+  int wakeRead = -1;  // the handlers write a byte here to wake the poll
+  int wakeWrite = -1;
+  volatile std::sig_atomic_t resized = 0;
+  volatile std::sig_atomic_t resumed = 0;
+  std::array<struct sigaction, 65> previous{};
+};
+
+SignalState g;
+
+void wake() {
+  if (g.wakeWrite >= 0) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(g.wakeWrite, &byte, 1);
+  }
 }
-void TerminalHost::present(const console::Screen&) {}
-std::optional<console::KeyPress> TerminalHost::waitInput(std::optional<std::chrono::milliseconds>) {
+
+// The terminal back as it was, from a signal handler: the leave bytes, then the saved modes.
+void restoreFromSignal() {
+  if (g.rawMode == 0) return;
+  g.rawMode = 0;
+  const auto length = static_cast<std::size_t>(g.leaveLength);
+  if (length > 0) {
+    [[maybe_unused]] const ssize_t n = ::write(g.outFd, g.leave.data(), length);
+  }
+  ::tcsetattr(g.inFd, TCSANOW, &g.saved);
+}
+
+void setAction(int sig, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(sig, &action, nullptr);
+}
+
+void unblock(int sig) {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+void onEndSignal(int sig) {
+  g.wantRaw = 0;
+  restoreFromSignal();
+  setAction(sig, SIG_DFL);
+  unblock(sig);
+  ::raise(sig);
+  ::_exit(128 + sig);
+}
+
+void onCrashSignal(int sig, siginfo_t* info, void*) {
+  const int saved = errno;
+  restoreFromSignal();
+  ::sigaction(sig, &g.previous[static_cast<std::size_t>(sig)], nullptr);
+  // A fault of an instruction happens again when the handler returns, and then meets the
+  // handler that was there before; a signal sent by kill, raise or abort is sent again.
+  if (info == nullptr || info->si_code <= 0 || sig == SIGABRT) ::raise(sig);
+  errno = saved;
+}
+
+void enterRawFromSignal() {
+  if (g.open == 0 || g.wantRaw == 0) return;
+  if (::tcsetattr(g.inFd, TCSANOW, &g.raw) == 0) g.rawMode = 1;
+}
+
+void onStop(int) {
+  const int saved = errno;
+  restoreFromSignal();
+  setAction(SIGTSTP, SIG_DFL);
+  unblock(SIGTSTP);
+  ::raise(SIGTSTP);  // stops here until continued
+  setAction(SIGTSTP, onStop);
+  enterRawFromSignal();
+  g.resumed = 1;
+  wake();
+  errno = saved;
+}
+
+void onContinue(int) {
+  // The shell may have set its own modes while the program was stopped: raw mode again, and
+  // the whole screen drawn again.
+  const int saved = errno;
+  enterRawFromSignal();
+  g.resumed = 1;
+  wake();
+  errno = saved;
+}
+
+void onResize(int) {
+  const int saved = errno;
+  g.resized = 1;
+  wake();
+  errno = saved;
+}
+
+void installHandlers() {
+  for (int sig : kEndSignals) {
+    struct sigaction action {};
+    action.sa_handler = onEndSignal;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(sig, &action, &g.previous[static_cast<std::size_t>(sig)]);
+  }
+  for (int sig : kCrashSignals) {
+    struct sigaction action {};
+    action.sa_sigaction = onCrashSignal;
+    action.sa_flags = SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(sig, &action, &g.previous[static_cast<std::size_t>(sig)]);
+  }
+  const std::array<void (*)(int), 3> handlers = {onStop, onContinue, onResize};
+  for (std::size_t i = 0; i < kOtherSignals.size(); ++i) {
+    struct sigaction action {};
+    action.sa_handler = handlers[i];
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(kOtherSignals[i], &action, &g.previous[static_cast<std::size_t>(kOtherSignals[i])]);
+  }
+}
+
+void removeHandlers() {
+  for (int sig : kEndSignals) ::sigaction(sig, &g.previous[static_cast<std::size_t>(sig)], nullptr);
+  for (int sig : kCrashSignals)
+    ::sigaction(sig, &g.previous[static_cast<std::size_t>(sig)], nullptr);
+  for (int sig : kOtherSignals)
+    ::sigaction(sig, &g.previous[static_cast<std::size_t>(sig)], nullptr);
+}
+
+void setLeave(std::string_view bytes) {
+  g.leaveLength = 0;
+  const std::size_t n = std::min(bytes.size(), g.leave.size());
+  std::memcpy(g.leave.data(), bytes.data(), n);
+  g.leaveLength = static_cast<std::sig_atomic_t>(n);
+}
+
+// Writes all of the bytes, as one write where the terminal takes them so. A terminal that has
+// gone away takes nothing, and that is no error here: reading tells.
+void writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && errno == EAGAIN) {
+      pollfd p{fd, POLLOUT, 0};
+      if (::poll(&p, 1, 1000) <= 0) return;
+    } else {
+      return;
+    }
+  }
+}
+
+// "ESC [ row ; column R" anywhere in the bytes: taken out, and its column given.
+std::optional<int> takeCursorReport(std::string& bytes) {
+  for (std::size_t start = bytes.find('\x1b'); start != std::string::npos;
+       start = bytes.find('\x1b', start + 1)) {
+    std::size_t i = start + 1;
+    if (i >= bytes.size() || bytes[i] != '[') continue;
+    ++i;
+    int numbers[2] = {0, 0};
+    int which = 0;
+    bool digits = false;
+    for (; i < bytes.size(); ++i) {
+      const char ch = bytes[i];
+      if (ch >= '0' && ch <= '9') {
+        numbers[which] = std::min(numbers[which] * 10 + (ch - '0'), 100000);
+        digits = true;
+      } else if (ch == ';' && which == 0 && digits) {
+        which = 1;
+        digits = false;
+      } else {
+        break;
+      }
+    }
+    if (i < bytes.size() && bytes[i] == 'R' && which == 1 && digits) {
+      bytes.erase(start, i + 1 - start);
+      return numbers[1];
+    }
+  }
   return std::nullopt;
 }
-void TerminalHost::beep(int, int) {}
-console::LocalTime TerminalHost::now() {
-  return {};
+
+}  // namespace
+
+struct TerminalHost::Impl {
+  TerminalOptions options;
+  FrameOptions frameOptions;
+  Renderer renderer;
+  Frame current;           // the frame the program showed last
+  bool haveFrame = false;  // present has been called
+  bool drawing = false;    // the screen has been taken over (alternate screen, cleared)
+  bool tooSmall = false;   // the terminal is below 80 x 25: a message stands instead
+  bool resizeAsked = false;
+  bool cursorReportExpected = false;
+  std::string input;              // bytes read and not yet decoded
+  Clock::time_point lastInput{};  // when the last bytes arrived
+  std::deque<console::KeyPress> ready;
+  std::deque<Clock::time_point> bells;  // when each waiting bell rings
+  Clock::time_point soundingUntil{};
+  bool restored = false;
+
+  // --- output ---
+
+  void write(std::string_view bytes) const { writeAll(g.outFd, bytes); }
+
+  std::pair<int, int> size() const {
+    winsize ws{};
+    if (::ioctl(g.outFd, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) {
+      return {kFrameColumns, kFrameRows};  // a terminal that does not say is taken as large enough
+    }
+    return {ws.ws_col, ws.ws_row};
+  }
+
+  // Takes over the screen: the alternate screen, or on the main screen the rows that stand
+  // there scrolled up out of the way; then the width probe.
+  void startDrawing() {
+    drawing = true;
+    std::string out;
+    if (options.alternateScreen) {
+      out += kAlternateOn;
+      setLeave(std::string(kLeaveCommon) + std::string(kAlternateOff));
+    } else {
+      const int rows = size().second;
+      out += "\x1b[" + std::to_string(rows) + ";1H";
+      out.append(static_cast<std::size_t>(rows), '\n');
+      setLeave(std::string(kLeaveCommon) + "\x1b[25;1H\r\n");
+    }
+    out += "\x1b[0m\x1b[H\x1b[2J";
+    write(out);
+    probeWidth();
+    checkSize();
+  }
+
+  // Where box-drawing characters take two cells (East Asian terminals) or the terminal does not
+  // speak UTF-8 at all, the screen is drawn in ASCII: write one box-drawing character at the
+  // top left and ask where the cursor went.
+  void probeWidth() {
+    write("\x1b[H\xe2\x94\x80\x1b[6n");
+    const Clock::time_point until = Clock::now() + kProbeWait;
+    for (;;) {
+      if (auto column = takeCursorReport(input)) {
+        if (*column != 2) frameOptions.glyphs = GlyphSet::Ascii;
+        write("\x1b[H\x1b[2K");
+        return;
+      }
+      const auto left = std::chrono::duration_cast<milliseconds>(until - Clock::now()).count();
+      if (left <= 0) break;
+      pollfd p{g.inFd, POLLIN, 0};
+      const int rc = ::poll(&p, 1, static_cast<int>(left));
+      if (rc < 0 && errno == EINTR) continue;
+      if (rc <= 0) break;
+      if (!readSome()) break;
+    }
+    // No answer (yet): a late one is taken as the answer, not as a key.
+    cursorReportExpected = true;
+    write("\x1b[H\x1b[2K");
+  }
+
+  // The size check: below 80 x 25 the terminal is asked once to grow; if it stays small a
+  // message says so, and the program goes on until the terminal is large enough.
+  void checkSize() {
+    auto [columns, rows] = size();
+    if ((columns < kFrameColumns || rows < kFrameRows) && !resizeAsked) {
+      resizeAsked = true;
+      write("\x1b[8;" + std::to_string(std::max(rows, kFrameRows)) + ";" +
+            std::to_string(std::max(columns, kFrameColumns)) + "t");
+      const Clock::time_point until = Clock::now() + kResizeWait;
+      while (g.resized == 0) {
+        const auto left = std::chrono::duration_cast<milliseconds>(until - Clock::now()).count();
+        if (left <= 0) break;
+        pollfd p{g.wakeRead, POLLIN, 0};
+        if (::poll(&p, 1, static_cast<int>(left)) == 0) break;
+        drainWake();
+      }
+      g.resized = 0;
+      std::tie(columns, rows) = size();
+    }
+    const bool small = columns < kFrameColumns || rows < kFrameRows;
+    if (small) {
+      write("\x1b[0m\x1b[?25l\x1b[H\x1b[2Jneeds 80 x 25, now " + std::to_string(columns) + " x " +
+            std::to_string(rows));
+      renderer.invalidate();
+    } else if (tooSmall) {
+      renderer.invalidate();
+    }
+    tooSmall = small;
+  }
+
+  void draw() {
+    if (!tooSmall && haveFrame) write(renderer.render(current));
+  }
+
+  void redrawAll() {
+    renderer.invalidate();
+    draw();
+  }
+
+  void drainWake() const {
+    char buffer[64];
+    while (::read(g.wakeRead, buffer, sizeof buffer) > 0) {
+    }
+  }
+
+  // Resize and resume, noted by the signal handlers, served in the program's own flow.
+  void serviceSignals() {
+    if (!drawing) return;
+    if (g.resumed != 0) {
+      g.resumed = 0;
+      g.resized = 0;
+      if (options.alternateScreen) write(kAlternateOn);
+      renderer.invalidate();
+      tooSmall = false;
+      checkSize();
+      draw();
+    }
+    if (g.resized != 0) {
+      g.resized = 0;
+      checkSize();
+      redrawAll();
+    }
+  }
+
+  // --- input ---
+
+  // Reads what the terminal has; false when it has gone away.
+  bool readSome() {
+    char buffer[4096];
+    for (;;) {
+      const ssize_t n = ::read(g.inFd, buffer, sizeof buffer);
+      if (n > 0) {
+        const std::string_view chunk(buffer, static_cast<std::size_t>(n));
+        // An ESC that came alone, followed later by a byte that cannot continue a sequence, is
+        // the Escape key and the byte a key of its own (so Escape and then a digit is not read
+        // as the ESC-digit form of a function key).
+        if (input == "\x1b" && chunk.front() != '[' && chunk.front() != 'O') {
+          ready.push_back(console::KeyPress::character(27));
+          input.clear();
+        }
+        input.append(chunk);
+        lastInput = Clock::now();
+        return true;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && errno == EAGAIN) return true;
+      return false;
+    }
+  }
+
+  // The next key of the bytes read, serving the host's own keys on the way.
+  std::optional<console::KeyPress> takeKey() {
+    while (ready.empty() && !input.empty()) {
+      DecodeContext context;
+      context.cursorReportExpected = cursorReportExpected;
+      Decoded d = decodeKey(input, context);
+      if (d.kind == InputKind::Incomplete) {
+        if (Clock::now() - lastInput < kEscapeWait) break;
+        context.atEnd = true;
+        d = decodeKey(input, context);
+      }
+      input.erase(0, std::max<std::size_t>(d.length, 1));
+      switch (d.kind) {
+        case InputKind::Key:
+          ready.push_back(d.key);
+          break;
+        case InputKind::Interrupt:
+          throw console::ProgramStop{130};
+        case InputKind::Suspend:
+          ::raise(SIGTSTP);
+          serviceSignals();
+          break;
+        case InputKind::Redraw:
+          redrawAll();
+          break;
+        case InputKind::CursorReport:
+          cursorReportExpected = false;
+          break;
+        case InputKind::Incomplete:
+        case InputKind::Ignored:
+          break;
+      }
+    }
+    if (ready.empty()) return std::nullopt;
+    const console::KeyPress key = ready.front();
+    ready.pop_front();
+    return key;
+  }
+
+  // --- bell ---
+
+  void ringDueBells() {
+    const Clock::time_point now = Clock::now();
+    bool ring = false;
+    while (!bells.empty() && bells.front() <= now) {
+      bells.pop_front();
+      ring = true;
+    }
+    if (ring) write("\a");
+  }
+};
+
+TerminalHost::TerminalHost(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+TerminalHost::~TerminalHost() {
+  restore();
+  removeHandlers();
+  g.open = 0;
+  if (g.wakeRead >= 0) ::close(g.wakeRead);
+  if (g.wakeWrite >= 0) ::close(g.wakeWrite);
+  g.wakeRead = g.wakeWrite = -1;
 }
-void TerminalHost::restore() {}
+
+void TerminalHost::present(const console::Screen& screen) {
+  Impl& m = *impl_;
+  if (m.restored) return;
+  if (!m.drawing) m.startDrawing();
+  m.serviceSignals();
+  m.current = composeFrame(screen, m.frameOptions);
+  m.haveFrame = true;
+  m.draw();
+}
+
+std::optional<console::KeyPress> TerminalHost::waitInput(std::optional<milliseconds> timeout) {
+  Impl& m = *impl_;
+  if (m.restored) throw console::ProgramStop{129};
+  const Clock::time_point deadline = timeout ? Clock::now() + *timeout : Clock::time_point::max();
+  for (;;) {
+    m.serviceSignals();
+    m.ringDueBells();
+    if (auto key = m.takeKey()) return key;
+    const Clock::time_point now = Clock::now();
+    if (now >= deadline) return std::nullopt;
+    Clock::time_point until = deadline;
+    if (!m.input.empty()) until = std::min(until, m.lastInput + kEscapeWait);
+    if (!m.bells.empty()) until = std::min(until, m.bells.front());
+    int wait = -1;
+    if (until != Clock::time_point::max()) {
+      // Rounded up, so the wait never ends a little early and turns into a busy loop.
+      const auto left = std::chrono::ceil<milliseconds>(until - now).count();
+      wait = static_cast<int>(std::clamp<long long>(left, 0, 1 << 30));
+    }
+    std::array<pollfd, 2> fds = {pollfd{g.inFd, POLLIN, 0}, pollfd{g.wakeRead, POLLIN, 0}};
+    const int rc = ::poll(fds.data(), fds.size(), wait);
+    if (rc < 0) {
+      if (errno == EINTR) continue;
+      throw console::ProgramStop{129};
+    }
+    if ((fds[1].revents & POLLIN) != 0) m.drainWake();
+    if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0 && !m.readSome()) {
+      throw console::ProgramStop{129};  // the terminal has gone away
+    }
+  }
+}
+
+void TerminalHost::beep(int, int milliseconds) {
+  Impl& m = *impl_;
+  if (m.restored) return;
+  const Clock::time_point now = Clock::now();
+  const auto length = std::chrono::milliseconds{std::clamp(milliseconds, 1, 2000)};
+  if (m.soundingUntil <= now) {
+    m.write("\a");
+    m.soundingUntil = now + length;
+    return;
+  }
+  if (length < kShortTone) return;  // joins the tone that sounds
+  if (m.bells.size() >= kMostBells) return;
+  m.bells.push_back(m.soundingUntil);
+  m.soundingUntil += length;
+}
+
+console::LocalTime TerminalHost::now() {
+  const std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  ::localtime_r(&t, &tm);
+  return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+}
+
+void TerminalHost::restore() {
+  Impl& m = *impl_;
+  if (m.restored) return;
+  m.restored = true;
+  if (g.rawMode == 0) return;
+  // Step by step: each step is tried whatever became of the one before.
+  std::string out;
+  if (m.drawing) {
+    out += kLeaveCommon;
+    if (m.options.alternateScreen) {
+      out += kAlternateOff;
+    } else if (const auto& last = m.renderer.lastFrame(); last && !m.tooSmall) {
+      // The prompt that follows goes under the last row with anything on it.
+      int row = kFrameRows;
+      while (row > 0) {
+        bool blank = true;
+        for (int c = 1; c <= kFrameColumns && blank; ++c) blank = last->at(row, c) == FrameCell{};
+        if (!blank) break;
+        --row;
+      }
+      out += row == 0 ? std::string("\x1b[H") : "\x1b[" + std::to_string(row) + ";1H\r\n";
+    } else {
+      out += "\r\n";
+    }
+  }
+  g.wantRaw = 0;
+  g.leaveLength = 0;
+  g.rawMode = 0;
+  writeAll(g.outFd, out);
+  ::tcsetattr(g.inFd, TCSADRAIN, &g.saved);
+}
 
 std::unique_ptr<TerminalHost> openTerminalHost(TerminalOptions options) {
-  if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
-    std::fprintf(stderr, "%s: needs a terminal on standard input and output\n",
-                 options.programName);
+  const char* name = options.programName != nullptr ? options.programName : "Hestiva";
+  if (::isatty(STDIN_FILENO) == 0 || ::isatty(STDOUT_FILENO) == 0) {
+    std::fprintf(stderr, "%s: needs a terminal on standard input and output\n", name);
     return nullptr;
   }
-  return std::make_unique<TerminalHost>(std::make_unique<TerminalHost::Impl>());
+  if (g.open != 0) {
+    std::fprintf(stderr, "%s: the terminal is already in use\n", name);
+    return nullptr;
+  }
+  termios saved{};
+  if (::tcgetattr(STDIN_FILENO, &saved) != 0) {
+    std::fprintf(stderr, "%s: cannot set up the terminal: %s\n", name, std::strerror(errno));
+    return nullptr;
+  }
+  int wakePipe[2];
+  if (::pipe(wakePipe) != 0) {
+    std::fprintf(stderr, "%s: cannot set up the terminal: %s\n", name, std::strerror(errno));
+    return nullptr;
+  }
+  for (int fd : wakePipe) {
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+  }
+
+  // Raw mode: bytes as they are typed, no echo, no signals from keys (Ctrl-C, Ctrl-Z and
+  // Ctrl-\ arrive as bytes and the host decides), no flow control, no output processing.
+  termios raw = saved;
+  raw.c_iflag &=
+      ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+  raw.c_cflag |= CS8;
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+
+  g.inFd = STDIN_FILENO;
+  g.outFd = STDOUT_FILENO;
+  g.saved = saved;
+  g.raw = raw;
+  g.wakeRead = wakePipe[0];
+  g.wakeWrite = wakePipe[1];
+  g.leaveLength = 0;
+  g.resized = 0;
+  g.resumed = 0;
+  installHandlers();
+  g.open = 1;
+  if (::tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw) != 0) {
+    std::fprintf(stderr, "%s: cannot set up the terminal: %s\n", name, std::strerror(errno));
+    removeHandlers();
+    g.open = 0;
+    ::close(wakePipe[0]);
+    ::close(wakePipe[1]);
+    g.wakeRead = g.wakeWrite = -1;
+    return nullptr;
+  }
+  g.rawMode = 1;
+  g.wantRaw = 1;
+
+  auto impl = std::make_unique<TerminalHost::Impl>();
+  impl->options = options;
+  impl->options.programName = name;
+  if (const char* noColour = std::getenv("NO_COLOR"); noColour != nullptr && *noColour != '\0') {
+    impl->frameOptions.colour = false;
+  }
+  if (const char* term = std::getenv("TERM"); term != nullptr && std::strcmp(term, "linux") == 0) {
+    impl->frameOptions.pixels = PixelCells::HalfBlocks;
+  }
+  return std::make_unique<TerminalHost>(std::move(impl));
 }
 
 }  // namespace hestiva::terminal

@@ -1,0 +1,125 @@
+#include "hosts/terminal/renderer.h"
+
+namespace hestiva::terminal {
+namespace {
+
+// Unchanged cells up to this many are written again rather than jumped over, when that is
+// shorter than a cursor move.
+constexpr int kLongestRewrite = 3;
+
+void appendNumber(std::string& out, int n) {
+  out += std::to_string(n);
+}
+
+}  // namespace
+
+std::string sgr(const Style& style) {
+  std::string out = "\x1b[0";
+  if (style.bold) out += ";1";
+  if (style.blink) out += ";5";
+  if (style.inverse) out += ";7";
+  if (style.foreground != 0) {
+    out += ';';
+    appendNumber(out, style.foreground);
+  }
+  if (style.background != 0) {
+    out += ';';
+    appendNumber(out, style.background);
+  }
+  out += 'm';
+  return out;
+}
+
+void appendUtf8(std::string& out, char32_t c) {
+  const auto v = static_cast<std::uint32_t>(c);
+  if (v < 0x80) {
+    out += static_cast<char>(v);
+  } else if (v < 0x800) {
+    out += static_cast<char>(0xC0 | (v >> 6));
+    out += static_cast<char>(0x80 | (v & 0x3F));
+  } else if (v < 0x10000) {
+    out += static_cast<char>(0xE0 | (v >> 12));
+    out += static_cast<char>(0x80 | ((v >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (v & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (v >> 18));
+    out += static_cast<char>(0x80 | ((v >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((v >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (v & 0x3F));
+  }
+}
+
+void Renderer::invalidate() {
+  last_.reset();
+  row_ = column_ = 0;
+  style_.reset();
+  cursorShown_.reset();
+}
+
+void Renderer::setStyle(std::string& out, const Style& style) {
+  if (style_ && *style_ == style) return;
+  out += sgr(style);
+  style_ = style;
+}
+
+void Renderer::moveTo(std::string& out, const Frame& next, int row, int column) {
+  if (row_ == row && column_ == column) return;
+  if (row_ == row && column_ > 0 && column > column_ && column - column_ <= kLongestRewrite) {
+    bool sameStyle = true;
+    for (int c = column_; c < column; ++c)
+      sameStyle = sameStyle && style_ && next.at(row, c).style == *style_;
+    if (sameStyle) {
+      for (int c = column_; c < column; ++c) appendUtf8(out, next.at(row, c).glyph);
+      column_ = column;
+      return;
+    }
+  }
+  out += "\x1b[";
+  appendNumber(out, row);
+  if (column != 1) {
+    out += ';';
+    appendNumber(out, column);
+  }
+  out += 'H';
+  row_ = row;
+  column_ = column;
+}
+
+std::string Renderer::render(const Frame& next) {
+  std::string out;
+  // After a clear every cell is a space in the default style; cells that are so need no bytes.
+  static const Frame kBlank{};
+  const Frame* shown = &kBlank;
+  if (last_) {
+    shown = &*last_;
+  } else {
+    out += "\x1b[0m\x1b[H\x1b[2J";
+    style_ = Style{};
+    row_ = column_ = 1;
+  }
+  for (int r = 1; r <= kFrameRows; ++r) {
+    for (int c = 1; c <= kFrameColumns; ++c) {
+      const FrameCell& cell = next.at(r, c);
+      if (cell == shown->at(r, c)) continue;
+      moveTo(out, next, r, c);
+      setStyle(out, cell.style);
+      appendUtf8(out, cell.glyph);
+      ++column_;
+      // Past the last column terminals differ (a pending wrap, or a wider screen): the next
+      // cell is reached by a cursor move.
+      if (column_ > kFrameColumns) row_ = column_ = 0;
+    }
+  }
+  if (next.cursorVisible) {
+    moveTo(out, next, next.cursorRow, next.cursorColumn);
+    if (cursorShown_ != true) out += "\x1b[?25h";
+    cursorShown_ = true;
+  } else {
+    if (cursorShown_ != false) out += "\x1b[?25l";
+    cursorShown_ = false;
+  }
+  last_ = next;
+  return out;
+}
+
+}  // namespace hestiva::terminal
