@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <iomanip>
+#include <sstream>
+#include <string>
+
+#include "console/number_forms.h"
+
+namespace hestiva::console {
+namespace {
+
+std::string describe(float v) {
+  std::ostringstream s;
+  s << std::setprecision(9) << v << " (bits " << std::hex << std::bit_cast<std::uint32_t>(v) << ")";
+  return s.str();
+}
+
+struct Case {
+  float value;
+  const char* text;
+};
+
+// clang-format off
+const Case kCases[] = {
+    // The examples of the free-form rule.
+    {5.0f, " 5"},
+    {-1.5f, "-1.5"},
+    {0.5f, " .5"},
+    {1.0f / 3.0f, " .3333333"},
+    {0.033333335f, " 3.333334E-02"},
+    {1000000.0f, " 1000000"},
+    {10000000.0f, " 1E+07"},
+    {12345678.0f, " 1.234568E+07"},
+    {0.0000001f, " .0000001"},
+    {0.00000015f, " 1.5E-07"},
+    {123.45f, " 123.45"},
+    {0.0f, " 0"},
+    {-0.0f, " 0"},
+    {-0.5f, "-.5"},
+    {9999999.0f, " 9999999"},
+    {0.00000001f, " 1E-08"},
+    {2.0f / 3.0f, " .6666667"},
+    // Whole numbers as the program passes them.
+    {-1.0f, "-1"},
+    {32767.0f, " 32767"},
+    {-32768.0f, "-32768"},
+    {100.0f, " 100"},
+    // The 8-digit step, then 7 by the eighth digit (a carry lengthens the exponent).
+    {16777215.0f, " 1.677722E+07"},
+    {8388607.5f, " 8388608"},
+    {999999.9375f, " 999999.9"},
+    {999999.96875f, " 1000000"},
+    {99999992.0f, " 9.999999E+07"},
+    {100000000.0f, " 1E+08"},
+    {0.99999994f, " .9999999"},
+    {0.1f, " .1"},
+    {0.3f, " .3"},
+    {9e-7f, " .0000009"},
+    {0.0000012f, " .0000012"},
+    {0.000001f, " .000001"},
+    {0.00001234f, " 1.234E-05"},
+    {0.00001f, " .00001"},
+    {0.00000012f, " 1.2E-07"},
+    {0.00012345678f, " 1.234568E-04"},
+    {1234567.0f, " 1234567"},
+    {123456.7f, " 123456.7"},
+    {-0.001f, "-.001"},
+    {35758000.0f, " 3.5758E+07"},
+    {1e38f, " 1E+38"},
+    {0x1.fffffep126f, " 1.701412E+38"},
+    {0x1p-126f, " 1.175494E-38"},
+    {-7.25e-20f, "-7.25E-20"},
+};
+// clang-format on
+
+TEST(FreeFormTest, TableOfValues) {
+  for (const Case& c : kCases) {
+    EXPECT_EQ(freeForm(Single(c.value)), c.text) << describe(c.value);
+  }
+}
+
+TEST(FreeFormTest, NoInfinityOrNanIsEverWritten) {
+  for (const std::uint32_t bits : {0x7f800000u, 0xff800000u, 0x7fc00000u}) {
+    try {
+      (void)freeForm(Single(std::bit_cast<float>(bits)));
+      ADD_FAILURE() << std::hex << bits;
+    } catch (const BasicError& e) {
+      EXPECT_EQ(e.number, 6);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace hestiva::console
