@@ -11,19 +11,17 @@
 #include "console/console.h"
 #include "console/text_file.h"
 #include "elementfiles/directory_listing.h"
+#include "hosts/script/script_host.h"
 #include "shell/run_state.h"
 #include "shell/session.h"
-#include "tests/elementfiles/key_host.h"
-#include "tests/elementfiles/temp_dir.h"
+#include "tests/elementfiles/console_fixture.h"
 
 namespace hestiva::elementfiles {
 namespace {
 
 using console::Single;
 using shell::RunState;
-using testing::readBytes;
 using testing::rowTrimmed;
-using testing::writeBytes;
 
 // A line of the file built from texts placed at the given columns (1-based), blanks between.
 std::string placed(std::initializer_list<std::pair<int, std::string>> items) {
@@ -93,14 +91,13 @@ std::string building(const RunState& s) {
   return out.str();
 }
 
-class ElementFilesTest : public ::testing::Test {
+class ElementFilesTest : public testing::ConsoleInTempDirectory {
  protected:
   void SetUp() override {
     shell::initializeRunState(state);
     state.unitSystem = 1;
     state.dataFileName = kDefaultElementFile;
   }
-  void TearDown() override { console::OutputFile::setWriteFault(nullptr); }
 
   // A building unlike the example, to see what a load replaces and what it leaves.
   void otherBuilding() {
@@ -122,19 +119,16 @@ class ElementFilesTest : public ::testing::Test {
 
   std::string screenRow(int row) const { return rowTrimmed(console.screen(), row); }
 
-  testing::TempDir dir;
-  testing::KeyHost host;
-  console::Console console{host};
   RunState state;
   shell::Session session{console, state};
 };
 
 TEST_F(ElementFilesTest, SaveWritesTheExampleFileByteForByte) {
   exampleBuilding(state);
-  host.line("HOUSE.DAT");
+  typeLine("HOUSE.DAT");
   saveElementFile(session);
 
-  EXPECT_EQ(readBytes("HOUSE.DAT"), kExampleFile + "\x1a");
+  EXPECT_EQ(readFile("HOUSE.DAT"), kExampleFile + "\x1a");
   EXPECT_EQ(state.modeTitle, "FILE SAVE");
   EXPECT_EQ(state.dataFileName, "HOUSE.DAT");
   EXPECT_EQ(screenRow(1), "File name to write data to ? HOUSE.DAT");
@@ -144,10 +138,10 @@ TEST_F(ElementFilesTest, SaveWritesTheExampleFileByteForByte) {
 TEST_F(ElementFilesTest, SaveWithoutSurfacesWritesNoSurfaceLine) {
   state.runTitle = "";
   state.surfaceCount = 0;
-  host.line("EMPTY.DAT");
+  typeLine("EMPTY.DAT");
   saveElementFile(session);
 
-  const std::string bytes = readBytes("EMPTY.DAT");
+  const std::string bytes = readFile("EMPTY.DAT");
   // clang-format off
   const std::string expected =
       "\r\n" +
@@ -162,34 +156,34 @@ TEST_F(ElementFilesTest, SaveWithoutSurfacesWritesNoSurfaceLine) {
 TEST_F(ElementFilesTest, TitleWithACommaIsWrittenWithinQuotes) {
   exampleBuilding(state);
   state.runTitle = "Smith, John";
-  host.line("T.DAT");
+  typeLine("T.DAT");
   saveElementFile(session);
-  const std::string bytes = readBytes("T.DAT");
+  const std::string bytes = readFile("T.DAT");
   EXPECT_EQ(bytes.substr(0, bytes.find('\n') + 1), "\"Smith, John\"\r\n");
 }
 
 TEST_F(ElementFilesTest, EmptyFileNameIgnoresTheCommand) {
   exampleBuilding(state);
-  host.line("");
+  typeLine("");
   saveElementFile(session);
   EXPECT_EQ(screenRow(2), "No file specified, command ignored.");
-  EXPECT_TRUE(dir.entries().empty());
+  EXPECT_TRUE(fileNames().empty());
 
   const std::string before = building(state);
-  host.line("   ");
+  typeLine("   ");
   loadElementData(session);
   EXPECT_EQ(state.modeTitle, "FILE LOAD");
   EXPECT_EQ(screenRow(4), "No file specified, command ignored.");
   EXPECT_EQ(building(state), before);
-  EXPECT_EQ(host.beeps(), 0);
+  EXPECT_EQ(beeps(), 0);
 }
 
 TEST_F(ElementFilesTest, QuestionMarkListsTheDirectoryAndAsksAgain) {
-  writeBytes("HOUSE.DAT", kExampleFile);
-  writeBytes("INITVAL.DFV", "x");
-  host.line("?");
-  host.line("-1");
-  host.line("");
+  dir.write("HOUSE.DAT", kExampleFile);
+  dir.write("INITVAL.DFV", "x");
+  typeLine("?");
+  typeLine("-1");
+  typeLine("");
   saveElementFile(session);
   EXPECT_EQ(screenRow(1), "File name to write data to ? ?");
   EXPECT_EQ(screenRow(2), "HOUSE   .DAT INITVAL .DFV");
@@ -201,7 +195,7 @@ TEST_F(ElementFilesTest, QuestionMarkListsTheDirectoryAndAsksAgain) {
 
 TEST_F(ElementFilesTest, LoadReadsTheExampleFileAndLeavesLaterEntries) {
   otherBuilding();
-  writeBytes("HOUSE.DAT", kExampleFile + "\x1a");
+  dir.write("HOUSE.DAT", kExampleFile + "\x1a");
   loadElementFile(session);
 
   RunState expected = state;
@@ -211,7 +205,7 @@ TEST_F(ElementFilesTest, LoadReadsTheExampleFileAndLeavesLaterEntries) {
   EXPECT_EQ(building(state), building(expected));
   EXPECT_EQ(state.surfaceName[4], "Old 4");
   EXPECT_EQ(state.weeklyUses[8], Single(8));
-  EXPECT_EQ(host.beeps(), 0);
+  EXPECT_EQ(beeps(), 0);
   EXPECT_EQ(screenRow(1), "");
 }
 
@@ -243,14 +237,14 @@ TEST_F(ElementFilesTest, SaveAndLoadRoundTripWithCommasInNameAndTitle) {
   state.answer = "DEGREE-DAYS";
   RunState expected = state;
 
-  host.line("\"ROUND, TRIP.DAT\"");
+  typeLine("\"ROUND, TRIP.DAT\"");
   saveElementFile(session);
-  ASSERT_EQ(dir.entries(), std::vector<std::string>{"ROUND, TRIP.DAT"});
+  ASSERT_EQ(fileNames(), std::vector<std::string>{"ROUND, TRIP.DAT"});
 
   otherBuilding();
-  host.line("\"ROUND, TRIP.DAT\"");
+  typeLine("\"ROUND, TRIP.DAT\"");
   loadElementData(session);
-  EXPECT_EQ(host.beeps(), 0) << screenRow(3);
+  EXPECT_EQ(beeps(), 0) << screenRow(3);
   // Entry 5 lies beyond the saved count and keeps the other building's values.
   expected.surfaceName[5] = "Old 5";
   expected.surfaceArea[5] = 50;
@@ -266,12 +260,12 @@ class LoadFailureTest : public ElementFilesTest {
     SCOPED_TRACE(what);
     otherBuilding();
     const std::string before = building(state);
-    const int beepsBefore = host.beeps();
+    const int beepsBefore = beeps();
     console.clearScreen();
-    writeBytes("HOUSE.DAT", bytes);
+    dir.write("HOUSE.DAT", bytes);
     loadElementFile(session);
     EXPECT_EQ(building(state), before);
-    EXPECT_EQ(host.beeps() - beepsBefore, 2);
+    EXPECT_EQ(beeps() - beepsBefore, 2);
     EXPECT_EQ(screenRow(1), "File error, data not loaded.");
     EXPECT_EQ(console.screen().cursorRow, 2);
     EXPECT_EQ(console.screen().cursorColumn, 1);
@@ -284,7 +278,7 @@ TEST_F(LoadFailureTest, MissingFile) {
   state.dataFileName = "NOSUCH.DAT";
   loadElementFile(session);
   EXPECT_EQ(building(state), before);
-  EXPECT_EQ(host.beeps(), 2);
+  EXPECT_EQ(beeps(), 2);
   EXPECT_EQ(screenRow(1), "File error, data not loaded.");
 }
 
@@ -311,9 +305,9 @@ TEST_F(LoadFailureTest, SurfaceCountOutsideTheList) {
   };
   // The same layout with 25 surfaces is read.
   otherBuilding();
-  writeBytes("HOUSE.DAT", file("25", 25));
+  dir.write("HOUSE.DAT", file("25", 25));
   loadElementFile(session);
-  ASSERT_EQ(host.beeps(), 0);
+  ASSERT_EQ(beeps(), 0);
   EXPECT_EQ(state.surfaceCount, Single(25));
   EXPECT_EQ(state.surfaceName[25], "S25");
 
@@ -325,19 +319,19 @@ TEST_F(LoadFailureTest, SurfaceCountOutsideTheList) {
 
 TEST_F(ElementFilesTest, FailedSaveKeepsTheOldFile) {
   const std::string old = kExampleFile + "\x1a";
-  writeBytes("HOUSE.DAT", old);
+  dir.write("HOUSE.DAT", old);
   state.runTitle = "New building";
   state.surfaceCount = 0;
   console::OutputFile::setWriteFault([](int) { return 61; });
-  host.line("HOUSE.DAT");
+  typeLine("HOUSE.DAT");
   try {
     saveElementFile(session);
     ADD_FAILURE() << "the save did not fail";
   } catch (const console::BasicError& e) {
     EXPECT_EQ(e.number, 61);
   }
-  EXPECT_EQ(readBytes("HOUSE.DAT"), old);
-  EXPECT_EQ(dir.entries(), std::vector<std::string>{"HOUSE.DAT"});
+  EXPECT_EQ(readFile("HOUSE.DAT"), old);
+  EXPECT_EQ(fileNames(), std::vector<std::string>{"HOUSE.DAT"});
 }
 
 // --- the directory listing ---
@@ -363,10 +357,10 @@ TEST(ListingEntryTest, NamesAsShown) {
 }
 
 TEST_F(ElementFilesTest, ListingShowsSixNamesToALineAndOnlyOrdinaryFiles) {
-  for (int i = 1; i <= 7; ++i) writeBytes("F" + std::to_string(i) + ".DAT", "x");
-  writeBytes(".hidden", "x");
+  for (int i = 1; i <= 7; ++i) dir.write("F" + std::to_string(i) + ".DAT", "x");
+  dir.write(".hidden", "x");
   std::filesystem::create_directory("SUBDIR");
-  writeBytes("verylongname.text", "x");
+  dir.write("verylongname.text", "x");
 
   EXPECT_EQ(listedFileNames("."),
             (std::vector<std::string>{"F1.DAT", "F2.DAT", "F3.DAT", "F4.DAT", "F5.DAT", "F6.DAT",
@@ -382,7 +376,7 @@ TEST_F(ElementFilesTest, ListingShowsSixNamesToALineAndOnlyOrdinaryFiles) {
 
 TEST_F(ElementFilesTest, ListingOfADirectoryWithoutFilesIsError53) {
   std::filesystem::create_directory("SUBDIR");
-  writeBytes(".hidden", "x");
+  dir.write(".hidden", "x");
   try {
     listDirectory(console);
     ADD_FAILURE() << "no error";

@@ -9,20 +9,19 @@
 #include "console/basic_error.h"
 #include "console/console.h"
 #include "console/text_file.h"
+#include "hosts/script/script_host.h"
 #include "shell/run_state.h"
 #include "shell/shell.h"
-#include "tests/elementfiles/key_host.h"
-#include "tests/elementfiles/temp_dir.h"
+#include "tests/elementfiles/console_fixture.h"
 #include "tests/support/initial_values_file.h"
 
 namespace hestiva::setup {
 namespace {
 
 using console::Single;
-using testing::readBytes;
-using testing::rowText;
+using hosts::rowText;
 using testing::rowTrimmed;
-using testing::writeBytes;
+using testing::shownWith;
 
 // A record of the usual length: the value's free-form text with its trailing space filling
 // columns 1 to 14, five spaces and the apostrophe in column 20, the description, CR LF.
@@ -75,25 +74,19 @@ std::string fileOf(const std::string& adapter,
   return bytes + "\x1a";
 }
 
-class SetupTest : public ::testing::Test {
+class SetupTest : public testing::ConsoleInTempDirectory {
  protected:
-  void TearDown() override { console::OutputFile::setWriteFault(nullptr); }
-
   // Answers the adapter question and then the 28 value questions (empty replies past the list).
   void answer(const std::string& adapter, const std::vector<std::string>& values = {}) {
-    host.line(adapter);
-    for (std::size_t i = 0; i < 28; ++i) host.line(i < values.size() ? values[i] : "");
+    typeLine(adapter);
+    for (std::size_t i = 0; i < 28; ++i) typeLine(i < values.size() ? values[i] : "");
   }
-
-  testing::TempDir dir;
-  testing::KeyHost host;
-  console::Console console{host};
 };
 
 TEST_F(SetupTest, CapitalCAndEnterEverywhereWritesTheDefaults) {
   answer("C");
   runSetup(console);
-  const std::string bytes = readBytes("INITVAL.DFV");
+  const std::string bytes = readFile("INITVAL.DFV");
   EXPECT_EQ(bytes, fileOf(" 0", kDefaults));
   EXPECT_EQ(bytes, testing::defaultInitialValues());
   // The records the file format gives as examples, character for character.
@@ -124,17 +117,17 @@ TEST_F(SetupTest, CapitalCAndEnterEverywhereWritesTheDefaults) {
 
 TEST_F(SetupTest, OnlyTheFirstCapitalLetterOfTheAdapterReplyCounts) {
   // A small m, a small c, an empty reply and other words ask again at the same place.
-  host.line("m");
-  host.line("c");
-  host.line("");
-  host.line("yes");
+  typeLine("m");
+  typeLine("c");
+  typeLine("");
+  typeLine("yes");
   answer("Mono");
   runSetup(console);
-  EXPECT_EQ(readBytes("INITVAL.DFV"), fileOf(" 1", kDefaults));
+  EXPECT_EQ(readFile("INITVAL.DFV"), fileOf(" 1", kDefaults));
 
   // The question stood at row 8, column 12 each time it was asked.
   int asked = 0;
-  for (const console::Screen& screen : host.waits()) {
+  for (const console::Screen& screen : host.screens()) {
     if (rowText(screen, 8).substr(11, 44) == "Monochrome or Color Adapter Board (M or C)? " &&
         screen.cursorRow == 8 && screen.cursorColumn == 56) {
       ++asked;
@@ -158,23 +151,23 @@ TEST_F(SetupTest, RepliesAreWrittenAsTypedAndZeroKeepsTheDefault) {
   expected[2].first = "-5";
   expected[15].first = " 105.25";
   expected[27].first = " .001";
-  EXPECT_EQ(readBytes("INITVAL.DFV"), fileOf(" 0", expected));
+  EXPECT_EQ(readFile("INITVAL.DFV"), fileOf(" 0", expected));
 }
 
 TEST_F(SetupTest, ANonNumberIsRefusedAndAskedAgain) {
-  host.line("C");
-  host.line("abc");
-  host.line("1,2");
-  host.line("3000");
-  for (int i = 0; i < 27; ++i) host.line("");
+  typeLine("C");
+  typeLine("abc");
+  typeLine("1,2");
+  typeLine("3000");
+  for (int i = 0; i < 27; ++i) typeLine("");
   runSetup(console);
   std::vector<std::pair<std::string, std::string>> expected = kDefaults;
   expected[0].first = " 3000";
-  EXPECT_EQ(readBytes("INITVAL.DFV"), fileOf(" 0", expected));
+  EXPECT_EQ(readFile("INITVAL.DFV"), fileOf(" 0", expected));
 
   // The refusals stay below the question until the screen is cleared.
   const console::Screen* screen =
-      testing::shownWith(host.waits(), 8, "Enter your new value for COOLING DEGREE-DAYS? ");
+      shownWith(host.screens(), 8, "Enter your new value for COOLING DEGREE-DAYS? ");
   ASSERT_NE(screen, nullptr);
   EXPECT_EQ(rowText(*screen, 9).substr(0, 17), "?Redo from start ");
   EXPECT_EQ(rowText(*screen, 10).substr(0, 6), "? 1,2 ");
@@ -185,7 +178,7 @@ TEST_F(SetupTest, ANonNumberIsRefusedAndAskedAgain) {
 TEST_F(SetupTest, TheFramedScreenStandsOneRowHigherThanDrawn) {
   answer("C");
   runSetup(console);
-  const console::Screen& screen = host.waits().front();
+  const console::Screen& screen = host.screens().front();
   auto frame = [](int left, int fill, int right) {
     return std::string(7, ' ') + static_cast<char>(left) +
            std::string(69, static_cast<char>(fill)) + static_cast<char>(right) + "  ";
@@ -226,7 +219,7 @@ TEST_F(SetupTest, ValueQuestionsAtRowsSixAndEight) {
     return text;
   };
   const console::Screen* first =
-      testing::shownWith(host.waits(), 8, "Enter your new value for HEATING DEGREE-DAYS? ");
+      shownWith(host.screens(), 8, "Enter your new value for HEATING DEGREE-DAYS? ");
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(rowText(*first, 6).substr(11, 60),
             padded("The current value for HEATING DEGREE-DAYS is  2233"));
@@ -234,14 +227,14 @@ TEST_F(SetupTest, ValueQuestionsAtRowsSixAndEight) {
   EXPECT_EQ(first->cursorColumn, 58);
 
   const console::Screen* may =
-      testing::shownWith(host.waits(), 8, "Enter your new value for May  sunny days? ");
+      shownWith(host.screens(), 8, "Enter your new value for May  sunny days? ");
   ASSERT_NE(may, nullptr);
   EXPECT_EQ(rowText(*may, 6).substr(11, 60),
             padded("The current value for May  sunny days is  25"));
 
   // The 60 blanks clear the longer texts of the question before.
   const console::Screen* bath =
-      testing::shownWith(host.waits(), 8, "Enter your new value for Gal./bath or shower? ");
+      shownWith(host.screens(), 8, "Enter your new value for Gal./bath or shower? ");
   ASSERT_NE(bath, nullptr);
   EXPECT_EQ(rowText(*bath, 6).substr(11, 60),
             padded("The current value for Gal./bath or shower is  15"));
@@ -264,16 +257,16 @@ TEST_F(SetupTest, TheLastScreenShowsTheRecordsWithoutTheApostrophe) {
 }
 
 TEST_F(SetupTest, NothingIsWrittenBeforeTheLastAnswer) {
-  writeBytes("INITVAL.DFV", "old file");
-  host.line("C");
-  for (int i = 0; i < 27; ++i) host.line("");
-  EXPECT_THROW(runSetup(console), testing::OutOfKeys);
-  EXPECT_EQ(readBytes("INITVAL.DFV"), "old file");
-  EXPECT_EQ(dir.entries(), std::vector<std::string>{"INITVAL.DFV"});
+  dir.write("INITVAL.DFV", "old file");
+  typeLine("C");
+  for (int i = 0; i < 27; ++i) typeLine("");
+  EXPECT_THROW(runSetup(console), hosts::ScriptEnded);
+  EXPECT_EQ(readFile("INITVAL.DFV"), "old file");
+  EXPECT_EQ(fileNames(), std::vector<std::string>{"INITVAL.DFV"});
 }
 
 TEST_F(SetupTest, AWriteFailureKeepsTheOldFile) {
-  writeBytes("INITVAL.DFV", "old file");
+  dir.write("INITVAL.DFV", "old file");
   console::OutputFile::setWriteFault([](int) { return 61; });
   answer("C");
   try {
@@ -282,8 +275,8 @@ TEST_F(SetupTest, AWriteFailureKeepsTheOldFile) {
   } catch (const console::BasicError& e) {
     EXPECT_EQ(e.number, 61);
   }
-  EXPECT_EQ(readBytes("INITVAL.DFV"), "old file");
-  EXPECT_EQ(dir.entries(), std::vector<std::string>{"INITVAL.DFV"});
+  EXPECT_EQ(readFile("INITVAL.DFV"), "old file");
+  EXPECT_EQ(fileNames(), std::vector<std::string>{"INITVAL.DFV"});
 }
 
 }  // namespace

@@ -1,0 +1,63 @@
+#pragma once
+// A console on the script host, run in a fresh temporary directory (the programs open their
+// files by name in the current directory), with the helpers the element-file and setup tests
+// share.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/console.h"
+#include "console/screen.h"
+#include "console/text_file.h"
+#include "hosts/script/script_host.h"
+#include "tests/support/temp_directory.h"
+
+namespace hestiva::testing {
+
+class ConsoleInTempDirectory : public ::testing::Test {
+ protected:
+  void TearDown() override { console::OutputFile::setWriteFault(nullptr); }
+
+  // Types the text and Enter.
+  void typeLine(const std::string& text) { host.addKeys(text + "{Enter}"); }
+  // The 800 Hz beeps so far (the refusal chirp of a reply uses other tones).
+  int beeps() const {
+    int n = 0;
+    for (const hosts::Beep& b : host.beeps()) n += b.frequencyHz == 800 ? 1 : 0;
+    return n;
+  }
+  std::string readFile(const std::string& name) const {
+    const auto files = dir.files();
+    const auto it = files.find(name);
+    return it == files.end() ? std::string("(no file)") : it->second;
+  }
+  std::vector<std::string> fileNames() const {
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : dir.files()) names.push_back(name);
+    return names;
+  }
+
+  TempDirectory dir;
+  hosts::ScriptHost host;
+  console::Console console{host};
+};
+
+// Row r without its trailing blanks.
+inline std::string rowTrimmed(const console::Screen& screen, int row) {
+  std::string text = hosts::rowText(screen, row);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+// The first of the screens whose row holds text from column 12 (where setup asks).
+inline const console::Screen* shownWith(const std::vector<console::Screen>& screens, int row,
+                                        std::string_view text) {
+  for (const console::Screen& screen : screens) {
+    if (hosts::rowText(screen, row).substr(11, text.size()) == text) return &screen;
+  }
+  return nullptr;
+}
+
+}  // namespace hestiva::testing
