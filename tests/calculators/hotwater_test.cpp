@@ -1,0 +1,206 @@
+#include "calculators/hotwater.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/screen.h"
+#include "tests/calculators/calculator_run.h"
+
+namespace hestiva::calculators {
+namespace {
+
+using console::Single;
+using testing::CalculatorRun;
+using testing::promptRow;
+using testing::upTo;
+
+// Welcome screen, then option 1 from the main menu.
+constexpr const char* kStart = "{Enter}1";
+// Every question of option 1 answered with its default: seven uses, the other use, the two
+// temperatures, the fuel (empty: gas) and the price.
+constexpr const char* kAllDefaults =
+    "{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}";
+
+const std::string kFuelQuestion = "Enter fuel type : (E)lectricty,(O)il,(G)as, or (P)ropane [G]? ";
+const std::string kChartRow =
+    upTo("Graphic display of usage (Y or N)? ", 50) + "Mode is HOT WATER.";
+
+TEST(HotWaterOption, DefaultHouseholdOnGas) {
+  const CalculatorRun run(std::string(kStart) + kAllDefaults);
+  EXPECT_EQ(run.row(1), "FOR EACH OF THE ITEMS BELOW, INDICATE THE NUMBER OF USES/WEEK.");
+  EXPECT_EQ(run.row(2), "");
+  EXPECT_EQ(run.row(3), promptRow("BATH/SHOWER", "21.00"));
+  EXPECT_EQ(run.row(4), promptRow("LAUNDRY (HOT WATER)", "3.00"));
+  EXPECT_EQ(run.row(5), promptRow("LAUNDRY (WARM WATER)", "7.00"));
+  EXPECT_EQ(run.row(6), promptRow("DISHWASHER", "9.00"));
+  EXPECT_EQ(run.row(7), promptRow("WASHING DISHES BY HAND", "2.00"));
+  EXPECT_EQ(run.row(8), promptRow("HAND AND FACE WASHING", "14.00"));
+  EXPECT_EQ(run.row(9), promptRow("FOOD PREPARATION USING HOT WATER", "2.00"));
+  EXPECT_EQ(run.row(10), promptRow("OTHER HOT WATER USAGE", "50.00"));
+  EXPECT_EQ(run.row(11), "");
+  EXPECT_EQ(run.row(12), "Total weekly hot water use is  722  gallons");
+  EXPECT_EQ(run.row(13), "");
+  EXPECT_EQ(run.row(14), promptRow("Temperature of inlet water", "50.00"));
+  EXPECT_EQ(run.row(15), promptRow("Temperature of hot water outlet", "140.00"));
+  EXPECT_EQ(run.row(16), "Enter fuel type : (E)lectricty,(O)il,(G)as, or (P)ropane [G]?");
+  EXPECT_EQ(run.row(17), "Enter fuel cost ($/100 ft^3)  [   .35 ]");
+  EXPECT_EQ(run.row(18), "");
+  EXPECT_EQ(run.row(19), "");
+  EXPECT_EQ(run.row(20), "Estimated annual energy used is         35,758,000.");
+  EXPECT_EQ(run.row(21), "Estimated annual cost to heat water is     $182.70");
+  EXPECT_EQ(run.row(25), kChartRow);
+
+  const shell::RunState& st = run.state();
+  EXPECT_EQ(st.hotWaterAnnualEnergy, Single(35758000));
+  EXPECT_EQ(st.fuelType, Single(3));
+  EXPECT_EQ(st.answer, "g");
+}
+
+TEST(HotWaterOption, ElectricityHasTheSmallerStandbyAllowance) {
+  const CalculatorRun run(std::string(kStart) +
+                          "{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}"
+                          "E{Enter}{Enter}");
+  EXPECT_EQ(run.row(16), kFuelQuestion + "E");
+  EXPECT_EQ(run.row(17), "Enter fuel cost ($/kwh)  [   .35 ]");
+  EXPECT_EQ(run.row(20), "Estimated annual energy used is         33,158,000.");
+  EXPECT_EQ(run.row(21), "Estimated annual cost to heat water is   $3,420.35");
+  EXPECT_EQ(run.state().hotWaterAnnualEnergy, Single(33158000));
+  EXPECT_EQ(run.state().fuelType, Single(1));
+}
+
+TEST(HotWaterOption, FuelRepliesByTheirInitial) {
+  struct Case {
+    const char* reply;
+    int fuelType;
+    const char* costUnit;
+  };
+  const Case cases[] = {{"electric", 1, "$/kwh"},
+                        {"Oil", 2, "$/gal"},
+                        {"g", 3, "$/100 ft^3"},
+                        {"Propane", 4, "$/gal"}};
+  for (const Case& c : cases) {
+    const CalculatorRun run(
+        std::string(kStart) +
+        "{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}" + c.reply +
+        "{Enter}");
+    EXPECT_EQ(run.state().fuelType, Single(c.fuelType)) << c.reply;
+    EXPECT_EQ(run.row(17), std::string("Enter fuel cost (") + c.costUnit + ")  [   .35 ]")
+        << c.reply;
+  }
+}
+
+TEST(HotWaterOption, UnknownFuelAsksAgainOnTheNextLine) {
+  const CalculatorRun run(std::string(kStart) +
+                          "{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}"
+                          "x{Enter}{Enter}{Enter}");
+  EXPECT_EQ(run.row(16), kFuelQuestion + "x");
+  EXPECT_EQ(run.row(17), "Enter fuel type : (E)lectricty,(O)il,(G)as, or (P)ropane [G]?");
+  EXPECT_EQ(run.row(18), "Enter fuel cost ($/100 ft^3)  [   .35 ]");
+  EXPECT_EQ(run.row(21), "Estimated annual energy used is         35,758,000.");
+}
+
+TEST(HotWaterOption, TypedAnswersAreKeptAsTheNextDefaults) {
+  // Option 1 twice: the second run offers the first run's answers.
+  const CalculatorRun run(std::string(kStart) +
+                          "10{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}100{Enter}45{Enter}"
+                          "130{Enter}o{Enter}1.25{Enter}1{Enter}");
+  EXPECT_EQ(run.row(3), promptRow("BATH/SHOWER", "10.00"));
+  const shell::RunState& st = run.state();
+  EXPECT_EQ(st.weeklyUses[1], Single(10));
+  EXPECT_EQ(st.weeklyUses[8], Single(100));
+  EXPECT_EQ(st.inletTemperature, Single(45));
+  EXPECT_EQ(st.outletTemperature, Single(130));
+  EXPECT_EQ(st.hotWaterFuelCost, Single(1.25f));
+  EXPECT_EQ(st.fuelType, Single(2));
+}
+
+TEST(HotWaterOption, F3AtTheFirstQuestionGoesStraightToTheResults) {
+  const CalculatorRun run(std::string(kStart) + "{F3}");
+  EXPECT_EQ(run.row(3), promptRow("BATH/SHOWER", "21.00"));
+  EXPECT_EQ(run.row(4), "");
+  EXPECT_EQ(run.row(5), "Total weekly hot water use is  722  gallons");
+  EXPECT_EQ(run.row(6), "");
+  EXPECT_EQ(run.row(7), "");
+  EXPECT_EQ(run.row(8), "Estimated annual energy used is         35,758,000.");
+  EXPECT_EQ(run.row(9), "Estimated annual cost to heat water is     $182.70");
+  EXPECT_EQ(run.row(25), kChartRow);
+  EXPECT_EQ(run.state().weeklyUses[1], Single(21));
+  EXPECT_EQ(run.state().fuelType, Single(3));
+}
+
+TEST(HotWaterOption, F3AtTheInletTemperatureStillAsksForTheFuelButNotThePrice) {
+  // Typing 12 before F3 changes nothing: the interrupted question keeps its value.
+  const CalculatorRun run(std::string(kStart) +
+                          "{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}12{F3}{Enter}");
+  EXPECT_EQ(run.row(15), promptRow("Temperature of hot water outlet", "140.00"));
+  EXPECT_EQ(run.row(16), kFuelQuestion);
+  EXPECT_EQ(run.row(17), "");
+  EXPECT_EQ(run.row(18), "");
+  EXPECT_EQ(run.row(19), "Estimated annual energy used is         35,758,000.");
+  EXPECT_EQ(run.row(20), "Estimated annual cost to heat water is     $182.70");
+  EXPECT_EQ(run.state().inletTemperature, Single(50));
+}
+
+TEST(HotWaterOption, F2TakesEveryLaterDefaultButStillAsksTheFuel) {
+  const CalculatorRun run(std::string(kStart) + "30{F2}{Enter}");
+  EXPECT_EQ(run.row(4), promptRow("LAUNDRY (HOT WATER)", "3.00"));
+  EXPECT_EQ(run.row(12), "Total weekly hot water use is  857  gallons");
+  EXPECT_EQ(run.row(16), kFuelQuestion);
+  EXPECT_EQ(run.row(17), "Enter fuel cost ($/100 ft^3)  [   .35 ]");
+  EXPECT_EQ(run.row(21), "Estimated annual cost to heat water is     $206.65");
+  EXPECT_EQ(run.state().weeklyUses[1], Single(30));
+  EXPECT_EQ(run.row(25), kChartRow);
+}
+
+TEST(HotWaterOption, MetricVolumesAndTemperatures) {
+  // F6 at the main menu: the other use is offered in liters, the temperatures in Celsius.
+  const CalculatorRun run(
+      "{Enter}{F6}1{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}");
+  EXPECT_EQ(run.row(10), promptRow("OTHER HOT WATER USAGE", "189.50"));
+  EXPECT_NE(run.row(12).find(" liters"), std::string::npos) << run.row(12);
+  EXPECT_EQ(run.row(14), promptRow("Temperature of inlet water", "9.99"));
+  EXPECT_EQ(run.row(15), promptRow("Temperature of hot water outlet", "59.94"));
+  // The two conversions are not exact inverses.
+  EXPECT_EQ(testing::freeFormOf(run.state().inletTemperature), " 49.982");
+  EXPECT_EQ(testing::freeFormOf(run.state().outletTemperature), " 139.892");
+}
+
+TEST(HotWaterOption, ANumericChartReplyStartsThatOption) {
+  const CalculatorRun run(std::string(kStart) + kAllDefaults + "3{Enter}");
+  // No chart; the main menu starts option 3 at once.
+  EXPECT_EQ(run.screen().mode, console::ScreenMode::Text);
+  EXPECT_NE(run.row(25).find("Mode is ENERGY LOAD."), std::string::npos) << run.row(25);
+}
+
+TEST(HotWaterOption, NoChartQuestionOnAMonochromeDisplay) {
+  const CalculatorRun run(std::string(kStart) + kAllDefaults,
+                          hestiva::testing::defaultInitialValues(/*monochrome=*/true));
+  EXPECT_EQ(run.row(21), "Estimated annual cost to heat water is     $182.70");
+  EXPECT_EQ(run.row(25).substr(0, 34), "     When ready, hit any key.     ");
+}
+
+TEST(HotWaterOption, YesDrawsThePieChartOfTheWeeklyUseCounts) {
+  const CalculatorRun run(std::string(kStart) + kAllDefaults + "yes{Enter}");
+  EXPECT_EQ(run.screen().mode, console::ScreenMode::Graphics320);
+  const shell::RunState& st = run.state();
+  EXPECT_EQ(st.chartTitle, "HOT WATER USAGE");
+  EXPECT_EQ(st.chartCount, Single(7));
+  const char* labels[] = {"",           "BATH/SHOWER",  "LAUNDRY(HOT)", "LAUNDRY(WARM)",
+                          "DISHWASHER", "DISHES(HAND)", "WASHING H&F",  "FOOD PREP."};
+  const int counts[] = {0, 21, 3, 7, 9, 2, 14, 2};
+  for (std::size_t k = 1; k <= 7; ++k) {
+    EXPECT_EQ(st.pieLabel[k], labels[k]) << k;
+    EXPECT_EQ(st.pieValue[k], Single(counts[k])) << k;
+  }
+}
+
+TEST(HotWaterOption, AfterThePieChartTheTextScreenComesBack) {
+  const CalculatorRun run(std::string(kStart) + kAllDefaults + "y{Enter}x");
+  EXPECT_EQ(run.screen().mode, console::ScreenMode::Text);
+  EXPECT_EQ(run.screen().width, 80);
+  EXPECT_NE(run.row(22).find("Choose an option:"), std::string::npos) << run.row(22);
+}
+
+}  // namespace
+}  // namespace hestiva::calculators
