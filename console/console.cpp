@@ -612,7 +612,9 @@ std::string Console::readReply() {
   // Makes room on the screen for positions 0..length (the last one is where the cursor stands
   // after the last character: filling the last column moves it to the next row at once).
   const auto makeRoom = [&](std::size_t length) {
-    for (int last = rowAt(length); last > kScrollRows; --last) {
+    const int segment = (startColumn - 1 + static_cast<int>(length)) / w;
+    if (fromRow25 && segment == 0) return;
+    for (int last = rowOf(segment); last > kScrollRows; --last) {
       scrollUp();
       --firstRow;
     }
