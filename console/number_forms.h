@@ -30,6 +30,11 @@ struct NumberScan {
   bool digits = false;       // at least one digit was read
   bool overflow = false;     // the magnitude is beyond the single range
 };
+// `end` never includes blanks that follow the number, and is `start` when not even a sign or a
+// point was taken (so "abc" ends at once and a reply splitter sees the letters). A number that
+// overflows still ends after all its characters. &H, &O and & give 16-bit values: &HFFFF and
+// &O177777 read as -1, and a value that needs more than 16 bits is an overflow. A value below
+// the smallest normal single reads as 0.
 
 // Reads the leading number of text[start..] by the number grammar: blanks (space, tab, line feed)
 // skipped anywhere, sign, digits with one point, E/D exponent in either case, one type mark
