@@ -85,31 +85,26 @@ int insulationClass(Single rValue) {
   return cls;
 }
 
-void basementFloorModel(shell::Session& s) {
-  shell::RunState& st = s.state;
-  st.basementWidth = askLength(s, "Enter width of basement              ", st.basementWidth);
-  st.basementLength = askLength(s, "Enter length of basement             ", st.basementLength);
-  st.basementDepth = askLength(s, "Enter depth of basement              ", st.basementDepth);
+void computeBasementFloor(shell::RunState& st) {
   st.basementFloorArea = st.basementWidth * st.basementLength;
   const auto width = static_cast<std::size_t>(widthBand(st.basementWidth));
   const auto depth = static_cast<std::size_t>(depthBand(st.basementDepth));
   st.basementFloorRValue = Single(1) / st.floorLossTable[depth][width];
 }
 
-void belowGradeWallModel(shell::Session& s) {
+void basementFloorModel(shell::Session& s) {
   shell::RunState& st = s.state;
-  // The wall offers the floor model's dimensions and never writes them.
-  st.wallWidth = askLength(s, "Enter width of basement              ", st.basementWidth);
-  st.wallLength = askLength(s, "Enter length of basement             ", st.basementLength);
-  st.wallDepth = askLength(s, "Enter depth of basement              ", st.basementDepth);
-  if (st.wallDepth > Single(7)) st.wallDepth = 7;
-  const Single wallPerimeter = (st.wallWidth + st.wallLength) * Single(2);
-  st.belowGradeWallArea = wallPerimeter * st.wallDepth;
-  st.insulationDepth = askLength(s, "Enter depth of wall insulation       ", st.insulationDepth);
-  st.entryValue = st.insulationRValue;  // an R-value: never converted
-  shell::askValue(s, "Enter R-value of wall insulation     ");
-  st.insulationRValue = st.entryValue;
+  st.basementWidth = askLength(s, "Enter width of basement              ", st.basementWidth);
+  st.basementLength = askLength(s, "Enter length of basement             ", st.basementLength);
+  st.basementDepth = askLength(s, "Enter depth of basement              ", st.basementDepth);
+  computeBasementFloor(st);
+}
 
+Single wallPerimeter(const shell::RunState& st) {
+  return (st.wallWidth + st.wallLength) * Single(2);
+}
+
+void computeBelowGradeWall(shell::RunState& st) {
   Single coefficientSum = 0;
   if (st.insulationDepth < Single(0.5f)) {
     st.insulationDepth = 0;
@@ -127,7 +122,22 @@ void belowGradeWallModel(shell::Session& s) {
   for (Single x = st.insulationDepth + Single(1); x <= st.wallDepth; x = x + Single(1)) {
     coefficientSum = coefficientSum + st.wallLossTable[wallRow(x)][1];
   }
-  st.belowGradeWallRValue = st.belowGradeWallArea / (wallPerimeter * coefficientSum);
+  st.belowGradeWallRValue = st.belowGradeWallArea / (wallPerimeter(st) * coefficientSum);
+}
+
+void belowGradeWallModel(shell::Session& s) {
+  shell::RunState& st = s.state;
+  // The wall offers the floor model's dimensions and never writes them.
+  st.wallWidth = askLength(s, "Enter width of basement              ", st.basementWidth);
+  st.wallLength = askLength(s, "Enter length of basement             ", st.basementLength);
+  st.wallDepth = askLength(s, "Enter depth of basement              ", st.basementDepth);
+  if (st.wallDepth > Single(7)) st.wallDepth = 7;
+  st.belowGradeWallArea = wallPerimeter(st) * st.wallDepth;
+  st.insulationDepth = askLength(s, "Enter depth of wall insulation       ", st.insulationDepth);
+  st.entryValue = st.insulationRValue;  // an R-value: never converted
+  shell::askValue(s, "Enter R-value of wall insulation     ");
+  st.insulationRValue = st.entryValue;
+  computeBelowGradeWall(st);
 }
 
 }  // namespace hestiva::building

@@ -22,6 +22,13 @@ void basementFloorModel(shell::Session& s);
 // foot (or no perimeter) divides by zero: error 11, with belowGradeWallRValue unchanged.
 void belowGradeWallModel(shell::Session& s);
 
+// The floor model's results from basementWidth, basementLength and basementDepth (in feet).
+void computeBasementFloor(shell::RunState& state);
+// The wall model's R-value from wallWidth, wallLength, wallDepth (capped already),
+// belowGradeWallArea, insulationDepth and insulationRValue; insulationDepth is cut to 0 (below
+// 0.5) or to the wall depth as the model does.
+void computeBelowGradeWall(shell::RunState& state);
+
 // The band (1-4) of a basement width: below 22, 22 to below 26, 26 to below 30, 30 and more.
 int widthBand(console::Single width);
 // The band (1-4) of a basement depth: below 5.5, 5.5 to below 6.5, 6.5 to below 7.5, 7.5 on.

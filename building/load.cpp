@@ -186,31 +186,36 @@ void newRunDialogue(shell::Session& s) {
   calculateBuildingLoad(s);
 }
 
-void calculateBuildingLoad(shell::Session& s) {
-  shell::RunState& st = s.state;
-  console::Console& con = s.console;
-
-  Single totalSurfaceUA = 0;
+BuildingLoad computeBuildingLoad(shell::RunState& st) {
+  BuildingLoad r;
   for (int i = 1; Single(i) <= st.surfaceCount; ++i) {
     const std::size_t k = surfaceIndex(Single(i));
     if (st.surfaceRValue[k] > Single(0)) {
       st.surfaceUA[k] = st.surfaceArea[k] / st.surfaceRValue[k];
-      totalSurfaceUA = totalSurfaceUA + st.surfaceUA[k];
+      r.totalSurfaceUA = r.totalSurfaceUA + st.surfaceUA[k];
     } else {
       st.surfaceUA[k] = 0;
     }
   }
-  const Single infiltrationLoad =
-      (st.buildingVolume() * st.airChangesPerHour()) * Single(kAirHeatCapacity);
-  const Single ventilationFlow = (st.fanCapacity() * st.fanMinutesPerDay()) / Single(24);
-  const Single ventilationLoad = ventilationFlow * Single(kAirHeatCapacity);
-  const Single airExchangeLoad = infiltrationLoad + ventilationLoad;
-  const Single totalLoad = totalSurfaceUA + airExchangeLoad;
+  r.infiltrationLoad = (st.buildingVolume() * st.airChangesPerHour()) * Single(kAirHeatCapacity);
+  r.ventilationFlow = (st.fanCapacity() * st.fanMinutesPerDay()) / Single(24);
+  r.ventilationLoad = r.ventilationFlow * Single(kAirHeatCapacity);
+  r.airExchangeLoad = r.infiltrationLoad + r.ventilationLoad;
+  r.totalLoad = r.totalSurfaceUA + r.airExchangeLoad;
   const Single million = 1000000;
-  const Single yearlyHeating =
-      ((totalSurfaceUA + airExchangeLoad) / million) * st.heatingDegreeDays() * Single(24);
-  const Single yearlyCooling =
-      ((totalSurfaceUA + airExchangeLoad) / million) * st.coolingDegreeDays() * Single(24);
+  r.yearlyHeating =
+      ((r.totalSurfaceUA + r.airExchangeLoad) / million) * st.heatingDegreeDays() * Single(24);
+  r.yearlyCooling =
+      ((r.totalSurfaceUA + r.airExchangeLoad) / million) * st.coolingDegreeDays() * Single(24);
+  return r;
+}
+
+void calculateBuildingLoad(shell::Session& s) {
+  shell::RunState& st = s.state;
+  console::Console& con = s.console;
+
+  const BuildingLoad load = computeBuildingLoad(st);
+  const Single totalLoad = load.totalLoad;
 
   con.clearScreen();
   shell::showStatusLine(s);
@@ -240,30 +245,31 @@ void calculateBuildingLoad(shell::Session& s) {
   // clang-format on
   writeRow(con, st.airRowTemplate,
            {st.airInfiltrationLabel, st.airChangesPerHour(),
-            st.airChangesPerHour() * st.buildingVolume(), infiltrationLoad,
-            (infiltrationLoad * Single(100)) / totalLoad});
-  writeRow(con, st.airRowTemplate,
-           {st.forcedVentilationLabel, ventilationFlow / st.buildingVolume(), ventilationFlow,
-            ventilationLoad, (ventilationLoad * Single(100)) / totalLoad});
+            st.airChangesPerHour() * st.buildingVolume(), load.infiltrationLoad,
+            (load.infiltrationLoad * Single(100)) / totalLoad});
+  writeRow(
+      con, st.airRowTemplate,
+      {st.forcedVentilationLabel, load.ventilationFlow / st.buildingVolume(), load.ventilationFlow,
+       load.ventilationLoad, (load.ventilationLoad * Single(100)) / totalLoad});
   con.newLine();
   con.newLine();
   con.writeText("Yearly heating requirement is ");
-  con.writeNumber(yearlyHeating);
+  con.writeNumber(load.yearlyHeating);
   con.writeText(" million BTU's");
   con.newLine();
   con.writeText("Yearly cooling requirement is ");
-  con.writeNumber(yearlyCooling);
+  con.writeNumber(load.yearlyCooling);
   con.writeText(" million BTU's");
   con.newLine();
   con.newLine();
   con.newLine();
 
   st.previousHeatingLoad = st.heatingLoad;
-  st.heatingLoad = yearlyHeating * million;
+  st.heatingLoad = load.yearlyHeating * Single(1000000);
   st.previousCoolingLoad = st.coolingLoad;
-  st.coolingLoad = yearlyCooling * million;
+  st.coolingLoad = load.yearlyCooling * Single(1000000);
 
-  offerChart(s, infiltrationLoad, ventilationLoad);
+  offerChart(s, load.infiltrationLoad, load.ventilationLoad);
 }
 
 }  // namespace hestiva::building

@@ -69,18 +69,22 @@ struct Picker {
   }
 };
 
-// The cursor keys move the highlight only while the picker is open, and F1 opens nothing new
-// meanwhile (it would open the picker again from inside itself). However the picker ends, by
-// "=" or by an error, the cursor keys are switched off again and F1 gets its trapping back.
+// The cursor keys move the highlight only while the picker is open: start-up attaches the
+// session's cursor routines to event keys 11-14 with trapping off, and the picker points those
+// routines at its moves and switches the keys on. F1 opens nothing new meanwhile (it would open
+// the picker again from inside itself). However the picker ends, by "=" or by an error, the
+// cursor keys are switched off again, their routines put back and F1 gets its trapping back.
 class PickerKeys {
  public:
-  explicit PickerKeys(shell::Session& s, Picker& picker)
-      : con_(s.console), helpWasOn_(con_.keyState(kHelpKey) != console::KeyState::Off) {
-    con_.setKeyHandler(11, [&picker] { picker.moveUp(); });
-    con_.setKeyHandler(12, [&picker] { picker.moveLeft(); });
-    con_.setKeyHandler(13, [&picker] { picker.moveRight(); });
-    con_.setKeyHandler(14, [&picker] { picker.moveDown(); });
-    con_.keyOff(kHelpKey);
+  PickerKeys(shell::Session& s, Picker& picker)
+      : s_(s),
+        saved_{s.cursorUp, s.cursorLeft, s.cursorRight, s.cursorDown},
+        helpWasOn_(s.console.keyState(kHelpKey) != console::KeyState::Off) {
+    s.cursorUp = [&picker](shell::Session&) { picker.moveUp(); };
+    s.cursorLeft = [&picker](shell::Session&) { picker.moveLeft(); };
+    s.cursorRight = [&picker](shell::Session&) { picker.moveRight(); };
+    s.cursorDown = [&picker](shell::Session&) { picker.moveDown(); };
+    s.console.keyOff(kHelpKey);
   }
   PickerKeys(const PickerKeys&) = delete;
   PickerKeys& operator=(const PickerKeys&) = delete;
@@ -94,21 +98,22 @@ class PickerKeys {
   }
 
   void switchOn() {
-    for (int key : kCursorKeys) con_.keyOn(key);
+    for (int key : kCursorKeys) s_.console.keyOn(key);
   }
-  // Cursor keys off (their handlers point at the picker no longer), F1 as it was.
   void release() {
     if (released_) return;
     released_ = true;
-    for (int key : kCursorKeys) {
-      con_.keyOff(key);
-      con_.setKeyHandler(key, [] {});
-    }
-    if (helpWasOn_) con_.keyOn(kHelpKey);
+    for (int key : kCursorKeys) s_.console.keyOff(key);
+    s_.cursorUp = saved_[0];
+    s_.cursorLeft = saved_[1];
+    s_.cursorRight = saved_[2];
+    s_.cursorDown = saved_[3];
+    if (helpWasOn_) s_.console.keyOn(kHelpKey);
   }
 
  private:
-  console::Console& con_;
+  shell::Session& s_;
+  std::array<shell::Routine, 4> saved_;
   bool helpWasOn_;
   bool released_ = false;
 };

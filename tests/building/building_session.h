@@ -1,0 +1,92 @@
+#pragma once
+// A session for the building routines on the script host: the run state as start-up leaves it
+// (initial values as setup writes them, American units, the ground tables, the key handlers of
+// F1 and of the picker's cursor keys), keys fed from a script, the screen read back by rows.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "building/basement.h"
+#include "console/console.h"
+#include "hosts/script/script_host.h"
+#include "programs/wiring/wiring.h"
+#include "shell/run_state.h"
+#include "shell/session.h"
+
+namespace hestiva::building::test {
+
+class BuildingSession : public ::testing::Test {
+ protected:
+  BuildingSession() {
+    shell::initializeRunState(st);
+    st.monochromeDisplay = 0;
+    st.unitSystem = 1;
+    st.cursorRow = 1;
+    st.cursorColumn = 1;
+    basementTables(st);
+    con.setKeyHandler(1, [this] { s.showHelp(s); });
+    con.keyOn(1);
+    const std::function<void()> moves[] = {[this] {
+                                             if (s.cursorUp) s.cursorUp(s);
+                                           },
+                                           [this] {
+                                             if (s.cursorLeft) s.cursorLeft(s);
+                                           },
+                                           [this] {
+                                             if (s.cursorRight) s.cursorRight(s);
+                                           },
+                                           [this] {
+                                             if (s.cursorDown) s.cursorDown(s);
+                                           }};
+    for (int key = 11; key <= 14; ++key) {
+      con.setKeyHandler(key, moves[key - 11]);
+      con.keyOff(key);
+    }
+  }
+  ~BuildingSession() override {
+    for (int key = 1; key <= console::kEventKeys; ++key) {
+      con.keyOff(key);
+      con.setKeyHandler(key, nullptr);
+    }
+  }
+
+  // Runs a routine on the keys given; false when it was still waiting for a key at their end.
+  bool run(const std::function<void(shell::Session&)>& routine, std::string_view keys) {
+    host.addKeys(keys);
+    try {
+      routine(s);
+      return true;
+    } catch (const hosts::ScriptEnded&) {
+      return false;
+    }
+  }
+
+  // Row r of the visible page, 80 characters.
+  std::string row(int r) const { return hosts::rowText(con.screen(), r); }
+  // A text padded with spaces to a whole row.
+  static std::string padded(std::string text) {
+    text.resize(80, ' ');
+    return text;
+  }
+  std::size_t plainBeeps() const {
+    std::size_t n = 0;
+    for (const hosts::Beep& b : host.beeps()) n += b.frequencyHz == 800 ? 1 : 0;
+    return n;
+  }
+  // The row whose text begins with the given text, 0 if none.
+  int findRow(std::string_view start) const {
+    for (int r = 1; r <= 25; ++r) {
+      if (row(r).starts_with(start)) return r;
+    }
+    return 0;
+  }
+
+  hosts::ScriptHost host;
+  console::Console con{host};
+  shell::RunState st;
+  shell::Session s = wiring::makeSession(con, st);
+};
+
+}  // namespace hestiva::building::test
