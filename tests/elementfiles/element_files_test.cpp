@@ -15,24 +15,15 @@
 #include "shell/run_state.h"
 #include "shell/session.h"
 #include "tests/elementfiles/console_fixture.h"
+#include "tests/elementfiles/example_house.h"
 
 namespace hestiva::elementfiles {
 namespace {
 
 using console::Single;
 using shell::RunState;
+using testing::placed;
 using testing::rowTrimmed;
-
-// A line of the file built from texts placed at the given columns (1-based), blanks between.
-std::string placed(std::initializer_list<std::pair<int, std::string>> items) {
-  std::string line;
-  for (const auto& [column, text] : items) {
-    if (static_cast<int>(line.size()) > column - 1) ADD_FAILURE() << "overlap at " << column;
-    line.resize(static_cast<std::size_t>(column - 1), ' ');
-    line += text;
-  }
-  return line + "\r\n";
-}
 
 // One user surface "North wall" of 320 ft^2 and R-value 11, and the two basement entries with
 // area 0 and R-value 0.
@@ -62,17 +53,7 @@ void exampleBuilding(RunState& s) {
   for (std::size_t k = 1; k <= 7; ++k) s.weeklyUses[k] = uses[k - 1];
 }
 
-// clang-format off
-const std::string kExampleFile =
-    "Example house\r\n" +
-    placed({{1, "INDEX RECORD,"}, {15, " 3 "}, {29, " 0 "}, {43, " 0 "}, {57, " 12000 "}, {71, " 1 "}, {85, " 1 "}}) +
-    placed({{1, "DEGREE-DAYS,"}, {15, " 2233 "}, {29, " 1657 "}}) +
-    placed({{1, "\"North wall\","}, {15, " 320 "}, {29, " 11 "}}) +
-    placed({{1, "\"Basement floor\","}, {29, " 0 "}, {43, " 0 "}}) +
-    placed({{1, "\"Below-grade walls\","}, {29, " 0 "}, {43, " 0 "}}) +
-    placed({{1, " 39 "}, {15, " 30 "}, {29, " 10 "}}) +
-    " 21 \r\n 3 \r\n 7 \r\n 9 \r\n 2 \r\n 14 \r\n 2 \r\n";
-// clang-format on
+const std::string kExampleFile = testing::exampleHouseFile();
 
 // Everything a load may change, as text, so that a difference shows which field it is.
 std::string building(const RunState& s) {
