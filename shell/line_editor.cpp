@@ -15,6 +15,11 @@ constexpr unsigned char kBackspace = 8;
 constexpr unsigned char kLeft = 29;  // moves the cursor one column left, writing nothing
 constexpr unsigned char kNulKeyScan = 3;
 
+// F3 (skip the remaining input) or F2 (back to the main menu) has been pressed.
+bool flagSet(const RunState& st) {
+  return st.skipInputRequested == TRUE_FLAG || st.mainMenuRequested == TRUE_FLAG;
+}
+
 }  // namespace
 
 void editLine(Session& s) {
@@ -25,12 +30,18 @@ void editLine(Session& s) {
   const int maxLength = console::roundToInt(st.editMaxLength);
 
   for (;;) {
-    // One look at the keyboard; it serves the function keys, so a flag set by F2 or F3 is seen
-    // right after, with or without a keystroke. It waits in the host without spinning.
-    std::string keyText = c.awaitKey();
-    if (st.skipInputRequested == TRUE_FLAG) return;
-    if (st.mainMenuRequested == TRUE_FLAG) return;
-    if (keyText.empty()) continue;
+    // A look at the keyboard without waiting (it serves the function keys), then the two flags:
+    // a flag set before or during this look ends the reply at once, and a keystroke just read
+    // is dropped.
+    std::string keyText = c.readKey();
+    if (flagSet(st)) return;
+    if (keyText.empty()) {
+      // Nothing waiting: block in the host until a key comes, rather than looking again and
+      // again; a function key's handler runs as it arrives, and its flag is seen right after.
+      keyText = c.awaitKey();
+      if (flagSet(st)) return;
+      if (keyText.empty()) continue;
+    }
 
     const auto code = static_cast<unsigned char>(keyText[0]);
     if (keyText.size() == 1 && code == kEnter) return;
