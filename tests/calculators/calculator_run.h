@@ -4,6 +4,7 @@
 // run state kept by the test so that results can be read after the keys run out.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,13 @@
 #include "shell/shell.h"
 #include "tests/support/initial_values_file.h"
 #include "tests/support/temp_directory.h"
+
+namespace hestiva::console {
+// Failure messages show a number in its free form.
+inline void PrintTo(Single v, std::ostream* out) {
+  *out << freeForm(v);
+}
+}  // namespace hestiva::console
 
 namespace hestiva::calculators::testing {
 

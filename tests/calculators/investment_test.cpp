@@ -1,0 +1,154 @@
+#include "calculators/investment.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/calculators/calculator_run.h"
+
+namespace hestiva::calculators {
+namespace {
+
+using console::Single;
+using testing::CalculatorRun;
+using testing::promptRow;
+using testing::upTo;
+
+constexpr const char* kStart = "{Enter}4";
+// Inflation 6, yield 9, escalation 12, cost 450, heating 8 million BTU of oil at 1.20 a gallon,
+// cooling 4 million BTU of electricity at 0.07 a kilowatt-hour.
+constexpr const char* kExample =
+    "6{Enter}9{Enter}12{Enter}450{Enter}8{Enter}1.2{Enter}o{Enter}4{Enter}.07{Enter}e{Enter}";
+
+// A table line through investmentRowTemplate: the year in 2 columns, then three 11-column fields
+// ending in columns 24, 44 and 68.
+std::string tableRow(const char* year, const char* savings, const char* capital, const char* net) {
+  auto field = [](const char* text) {
+    return std::string(11 - std::string(text).size(), ' ') + text;
+  };
+  return std::string(2 - std::string(year).size(), ' ') + year + std::string(11, ' ') +
+         field(savings) + std::string(9, ' ') + field(capital) + std::string(13, ' ') + field(net);
+}
+
+const std::string kPause = "     When ready, hit any key.     ";
+
+TEST(InvestmentOption, TheExampleInvestmentPaysForItselfInTheSecondYear) {
+  const CalculatorRun run(std::string(kStart) + kExample);
+  EXPECT_EQ(run.row(1), "");
+  EXPECT_EQ(run.row(3), "          Present value of       Present value if       Net savings of");
+  EXPECT_EQ(run.row(4), "           energy savings.        capital were            energy");
+  EXPECT_EQ(run.row(5), "Year        (cumulative)            invested             investment");
+  EXPECT_EQ(run.row(6), "");
+  EXPECT_EQ(run.row(7), tableRow("1", "159.16", "462.74", "-303.57"));
+  EXPECT_EQ(run.row(8), tableRow("2", "327.33", "475.83", "-148.50"));
+  EXPECT_EQ(run.row(9), tableRow("3", "505.02", "489.30", "15.72"));
+  EXPECT_EQ(run.row(16).substr(0, 2), "10");
+  EXPECT_EQ(run.row(22), upTo("", 15) + "Energy investment payed for in second year.");
+  EXPECT_EQ(hosts::rowText(run.screen(), 25).substr(0, 34), kPause);
+  EXPECT_EQ(run.row(25).substr(34), "               Mode is INVESTMENT RETURN.");
+
+  const shell::RunState& st = run.state();
+  EXPECT_EQ(st.heatingPricePerMillionBtu, Single(8.571429f));
+  EXPECT_EQ(st.coolingPricePerMillionBtu, Single(20.515825f));
+  EXPECT_EQ(st.fuelType, Single(1));
+  EXPECT_EQ(st.fuelEscalation, Single(12));
+}
+
+TEST(InvestmentOption, TheQuestionsAndTheirFuelQuestions) {
+  const CalculatorRun run(std::string(kStart) + kExample);
+  // The dialogue screen as it waited for the last fuel reply.
+  const console::Screen* dialogue = nullptr;
+  for (const console::Screen& screen : run.host().screens()) {
+    if (hosts::rowText(screen, 10).starts_with("Enter fuel type")) dialogue = &screen;
+  }
+  ASSERT_NE(dialogue, nullptr);
+  auto row = [&](int r) {
+    std::string text = hosts::rowText(*dialogue, r);
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+  };
+  EXPECT_EQ(row(1), promptRow("General inflation rate (percent)", "6.00") + " 6");
+  EXPECT_EQ(row(2), promptRow("Investment yield rate (percent)", "9.00") + " 9");
+  EXPECT_EQ(row(3), promptRow("Fuel escalation rate (percent)", "11.00") + " 12");
+  EXPECT_EQ(row(4), promptRow("Energy-saving investment cost ($)", "450.00") + " 450");
+  // The savings questions are 35 characters; the field shows 34 of them.
+  EXPECT_EQ(row(5), promptRow("Heating load savings (million btus", "8.00") + " 8");
+  EXPECT_EQ(row(6), promptRow("Cost of heating ($/unit)", "7.50") + " 1.2");
+  EXPECT_EQ(row(7), "Enter fuel type : (E)lec,(O)il,(G)as,(P)ropane [G]? o");
+  EXPECT_EQ(row(8), promptRow("Cooling load savings (million btus", "4.00") + " 4");
+  EXPECT_EQ(row(9), promptRow("Cost of cooling ($/unit)", "6.00") + " .07");
+  EXPECT_EQ(row(10), "Enter fuel type : (E)lec,(O)il,(G)as,(P)ropane [G]? e");
+}
+
+TEST(InvestmentOption, AFuelReplyThatIsNoFuelIsAskedAgain) {
+  const CalculatorRun run(std::string(kStart) +
+                          "{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}water{Enter}{Enter}");
+  // An empty reply means gas: 7.5 dollars per 100 cubic feet is 7500 dollars per million BTU.
+  EXPECT_EQ(run.state().fuelType, Single(3));
+  EXPECT_EQ(run.state().heatingPricePerMillionBtu, Single(7500));
+  EXPECT_EQ(run.row(7), "Enter fuel type : (E)lec,(O)il,(G)as,(P)ropane [G]? water");
+  EXPECT_EQ(run.row(8), "Enter fuel type : (E)lec,(O)il,(G)as,(P)ropane [G]?");
+}
+
+TEST(InvestmentOption, GasIsPricedPerThousandCubicFeet) {
+  const CalculatorRun run(std::string(kStart) +
+                          "{Enter}{Enter}{Enter}{Enter}{Enter}0.59{Enter}g{Enter}{F3}");
+  EXPECT_EQ(run.state().heatingPricePerMillionBtu, Single(590));
+  EXPECT_EQ(run.state().heatingCost, Single(0.59f));
+}
+
+TEST(InvestmentOption, AFirstYearAlreadyPositiveWritesNoMessage) {
+  // A cheap improvement: 50 dollars.
+  const CalculatorRun run(
+      std::string(kStart) +
+      "6{Enter}9{Enter}12{Enter}50{Enter}8{Enter}1.2{Enter}o{Enter}4{Enter}.07{Enter}e{Enter}");
+  EXPECT_EQ(run.row(7), tableRow("1", "159.16", "51.42", "107.75"));
+  EXPECT_EQ(run.row(22), "");
+}
+
+TEST(InvestmentOption, F3AtTheFirstQuestionUsesStoredValuesAndPricesOfZero) {
+  const CalculatorRun run(std::string(kStart) + "{F3}");
+  EXPECT_EQ(run.row(7), tableRow("1", "0.00", "462.74", "-462.74"));
+  EXPECT_EQ(run.row(16), tableRow("10", "0.00", "594.87", "-594.87"));
+  EXPECT_EQ(run.row(22), upTo("", 15) + "Energy investment not payed for in first 10 years.");
+  EXPECT_EQ(hosts::rowText(run.screen(), 25).substr(0, 34), kPause);
+}
+
+TEST(InvestmentOption, F3LaterKeepsThePricesOfTheLastRunThatReachedThem) {
+  // The example once, then again with F3 at the first question.
+  const CalculatorRun run(std::string(kStart) + kExample + "4{F3}");
+  EXPECT_EQ(run.row(7), tableRow("1", "159.16", "462.74", "-303.57"));
+  EXPECT_EQ(run.row(22), upTo("", 15) + "Energy investment payed for in second year.");
+}
+
+TEST(InvestmentOption, NeverPaidForWithinTenYears) {
+  // An improvement of 5000 dollars.
+  const CalculatorRun run(
+      std::string(kStart) +
+      "6{Enter}9{Enter}12{Enter}5000{Enter}8{Enter}1.2{Enter}o{Enter}4{Enter}.07{Enter}e{Enter}");
+  EXPECT_EQ(run.row(22), upTo("", 15) + "Energy investment not payed for in first 10 years.");
+}
+
+TEST(InvestmentOption, EqualInflationAndEscalationRatesSumTheSavingsYearByYear) {
+  // With equal rates every year's discounted saving is today's saving: year n holds n of them.
+  const CalculatorRun run(
+      std::string(kStart) +
+      "6{Enter}9{Enter}6{Enter}450{Enter}8{Enter}1.2{Enter}o{Enter}4{Enter}.07{Enter}e{Enter}");
+  EXPECT_EQ(run.row(7), tableRow("1", "150.63", "462.74", "-312.10"));
+  EXPECT_EQ(run.row(8), tableRow("2", "301.27", "475.83", "-174.56"));
+  EXPECT_EQ(run.row(9), tableRow("3", "451.90", "489.30", "-37.39"));
+  EXPECT_EQ(run.row(10), tableRow("4", "602.54", "503.15", "99.39"));
+  EXPECT_EQ(run.row(22), upTo("", 15) + "Energy investment payed for in third year.");
+  EXPECT_EQ(hosts::rowText(run.screen(), 25).substr(0, 34), kPause);
+}
+
+TEST(InvestmentOption, F2TakesTheDefaultsButStillAsksBothFuels) {
+  const CalculatorRun run(std::string(kStart) + "{F2}o{Enter}e{Enter}");
+  // Escalation 11 from the initial values, heating oil at 7.50, cooling electricity at 6.
+  EXPECT_EQ(testing::freeFormOf(run.state().heatingPricePerMillionBtu), " 53.57143");
+  EXPECT_EQ(testing::freeFormOf(run.state().coolingPricePerMillionBtu), " 1758.499");
+  EXPECT_EQ(hosts::rowText(run.screen(), 25).substr(0, 34), kPause);
+}
+
+}  // namespace
+}  // namespace hestiva::calculators
