@@ -1,0 +1,262 @@
+#include "hosts/terminal/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace hestiva::terminal {
+namespace {
+
+using console::KeyPress;
+namespace scan = console::scan;
+
+std::string printable(std::string_view bytes) {
+  std::string out;
+  for (unsigned char b : bytes) {
+    if (b == 27) {
+      out += "ESC ";
+    } else if (b < 32 || b >= 127) {
+      out += "\\x" + std::to_string(b) + " ";
+    } else {
+      out += static_cast<char>(b);
+      out += ' ';
+    }
+  }
+  return out;
+}
+
+struct KeyCase {
+  std::string bytes;
+  KeyPress key;
+};
+
+// Every byte string is one whole key: it decodes to that key and takes all of its bytes.
+void expectKeys(const std::vector<KeyCase>& cases) {
+  for (const KeyCase& c : cases) {
+    const Decoded d = decodeKey(c.bytes);
+    EXPECT_EQ(d.kind, InputKind::Key) << printable(c.bytes);
+    EXPECT_EQ(d.length, c.bytes.size()) << printable(c.bytes);
+    EXPECT_EQ(d.key, c.key) << printable(c.bytes) << " gave " << int{d.key.code};
+  }
+}
+
+KeyPress ext(std::uint8_t code) {
+  return KeyPress::extended(code);
+}
+KeyPress chr(std::uint8_t code) {
+  return KeyPress::character(code);
+}
+
+TEST(KeyDecoder, FunctionKeysInEveryDialect) {
+  expectKeys({
+      // xterm: SS3 for F1-F4, CSI tilde from F5 on
+      {"\x1bOP", ext(scan::F1)},
+      {"\x1bOQ", ext(scan::F2)},
+      {"\x1bOR", ext(scan::F3)},
+      {"\x1bOS", ext(scan::F4)},
+      {"\x1b[15~", ext(scan::F5)},
+      {"\x1b[17~", ext(scan::F6)},
+      {"\x1b[18~", ext(scan::F7)},
+      {"\x1b[19~", ext(scan::F8)},
+      {"\x1b[20~", ext(scan::F9)},
+      {"\x1b[21~", ext(scan::F10)},
+      // vt220, rxvt, PuTTY: F1-F4 as CSI tilde too
+      {"\x1b[11~", ext(scan::F1)},
+      {"\x1b[12~", ext(scan::F2)},
+      {"\x1b[13~", ext(scan::F3)},
+      {"\x1b[14~", ext(scan::F4)},
+      // the Linux console
+      {"\x1b[[A", ext(scan::F1)},
+      {"\x1b[[B", ext(scan::F2)},
+      {"\x1b[[C", ext(scan::F3)},
+      {"\x1b[[D", ext(scan::F4)},
+      {"\x1b[[E", ext(scan::F5)},
+      // xterm with Shift, Ctrl, Alt: the same event key
+      {"\x1b[1;2P", ext(scan::F1)},
+      {"\x1b[1;5Q", ext(scan::F2)},
+      {"\x1b[1;3R", ext(scan::F3)},
+      {"\x1b[1;6S", ext(scan::F4)},
+      {"\x1b[15;2~", ext(scan::F5)},
+      {"\x1b[21;5~", ext(scan::F10)},
+      // an old xterm puts the modifier into SS3
+      {"\x1bO2P", ext(scan::F1)},
+      {"\x1bO5S", ext(scan::F4)},
+      // rxvt: Ctrl (^), Shift ($), Ctrl+Shift (@), and Shift+F3..F10 as 25~..34~
+      {"\x1b[11^", ext(scan::F1)},
+      {"\x1b[17$", ext(scan::F6)},
+      {"\x1b[21@", ext(scan::F10)},
+      {"\x1b[25~", ext(scan::F3)},
+      {"\x1b[29~", ext(scan::F6)},
+      {"\x1b[34~", ext(scan::F10)},
+      // ESC and a digit, for terminals that keep F1 or F10 to themselves
+      {"\x1b"
+       "1",
+       ext(scan::F1)},
+      {"\x1b"
+       "5",
+       ext(scan::F5)},
+      {"\x1b"
+       "9",
+       ext(scan::F9)},
+      {"\x1b"
+       "0",
+       ext(scan::F10)},
+  });
+}
+
+TEST(KeyDecoder, CursorAndEditingKeys) {
+  expectKeys({
+      {"\x1b[A", ext(scan::Up)},
+      {"\x1b[B", ext(scan::Down)},
+      {"\x1b[C", ext(scan::Right)},
+      {"\x1b[D", ext(scan::Left)},
+      {"\x1bOA", ext(scan::Up)},  // application cursor mode
+      {"\x1bOB", ext(scan::Down)},
+      {"\x1bOC", ext(scan::Right)},
+      {"\x1bOD", ext(scan::Left)},
+      {"\x1b[1;5A", ext(scan::Up)},  // Ctrl, Shift, Alt leave a cursor key what it is
+      {"\x1b[1;2D", ext(scan::Left)},
+      {"\x1b[1;3C", ext(scan::Right)},
+      {"\x1b[a", ext(scan::Up)},    // rxvt Shift
+      {"\x1bOd", ext(scan::Left)},  // rxvt Ctrl
+      {"\x1b[H", ext(scan::Home)},
+      {"\x1b[F", ext(scan::End)},
+      {"\x1bOH", ext(scan::Home)},
+      {"\x1bOF", ext(scan::End)},
+      {"\x1b[1~", ext(scan::Home)},  // vt220 and the Linux console
+      {"\x1b[4~", ext(scan::End)},
+      {"\x1b[7~", ext(scan::Home)},  // rxvt
+      {"\x1b[8~", ext(scan::End)},
+      {"\x1b[2~", ext(scan::Ins)},
+      {"\x1b[3~", ext(scan::Del)},
+      {"\x1b[3;2~", ext(scan::Del)},
+      {"\x1b[5~", ext(scan::PageUp)},
+      {"\x1b[6~", ext(scan::PageDown)},
+      // Ctrl+End clears a reply to its end; the other Ctrl forms have their own IBM codes
+      {"\x1b[1;5F", ext(scan::CtrlEnd)},
+      {"\x1b[4;5~", ext(scan::CtrlEnd)},
+      {"\x1b[8^", ext(scan::CtrlEnd)},
+      {"\x1bO5F", ext(scan::CtrlEnd)},
+      {"\x1b[1;5H", ext(119)},
+      {"\x1b[5;5~", ext(132)},
+      {"\x1b[6;5~", ext(118)},
+      {"\x1b[Z", ext(15)},  // Shift+Tab
+  });
+}
+
+TEST(KeyDecoder, OrdinaryAndControlKeys) {
+  expectKeys({
+      {"a", chr('a')},
+      {"7", chr('7')},
+      {" ", chr(' ')},
+      {"\r", chr(13)},
+      {"\n", chr(13)},
+      {"\x7f", chr(8)},
+      {"\b", chr(8)},
+      {"\t", chr(9)},
+      {"\x01", chr(1)},  // Ctrl-A: the line editor shows it as a bright "A"
+      {std::string(1, '\0'), ext(scan::NulKey)},
+      {"\x1bOM", chr(13)},  // keypad Enter in application mode
+      {"\x1bOp", chr('0')},
+      {"\x1bOy", chr('9')},
+      {"\x1bOk", chr('+')},
+      // UTF-8 back to code page 437
+      {"\xc3\xa9", chr(130)},      // é
+      {"\xe2\x95\x94", chr(201)},  // ╔
+      {"\xe2\x96\x91", chr(176)},  // ░
+      {"\xc2\xb0", chr(248)},      // °
+  });
+}
+
+TEST(KeyDecoder, TheHostsOwnKeys) {
+  EXPECT_EQ(decodeKey("\x03").kind, InputKind::Interrupt);
+  EXPECT_EQ(decodeKey("\x1a").kind, InputKind::Suspend);
+  EXPECT_EQ(decodeKey("\x0c").kind, InputKind::Redraw);
+}
+
+TEST(KeyDecoder, EscapeWaitsAndThenIsTheEscapeKey) {
+  // Unfinished: nothing is decided while more bytes may come.
+  for (const char* bytes :
+       {"\x1b", "\x1b[", "\x1bO", "\x1b[1", "\x1b[1;5", "\x1b[[", "\x1bO5", "\xe2\x95"}) {
+    EXPECT_EQ(decodeKey(bytes).kind, InputKind::Incomplete) << printable(bytes);
+    EXPECT_EQ(decodeKey(bytes).length, 0u) << printable(bytes);
+  }
+  DecodeContext atEnd;
+  atEnd.atEnd = true;
+  // After the pause: a lone ESC (or ESC with only "[" or "O") is the Escape key, one byte.
+  for (const char* bytes : {"\x1b", "\x1b[", "\x1bO"}) {
+    const Decoded d = decodeKey(bytes, atEnd);
+    EXPECT_EQ(d.kind, InputKind::Key) << printable(bytes);
+    EXPECT_EQ(d.key, chr(27)) << printable(bytes);
+    EXPECT_EQ(d.length, 1u) << printable(bytes);
+  }
+  // A longer unfinished sequence is dropped whole.
+  const Decoded cut = decodeKey("\x1b[1;5", atEnd);
+  EXPECT_EQ(cut.kind, InputKind::Ignored);
+  EXPECT_EQ(cut.length, 5u);
+  // ESC before another key: Escape, and that key stays to be read next.
+  const Decoded escX = decodeKey("\x1bx");
+  EXPECT_EQ(escX.key, chr(27));
+  EXPECT_EQ(escX.length, 1u);
+  const Decoded escEsc = decodeKey("\x1b\x1b[A");
+  EXPECT_EQ(escEsc.key, chr(27));
+  EXPECT_EQ(escEsc.length, 1u);
+}
+
+TEST(KeyDecoder, UnknownSequencesAreSwallowedWhole) {
+  // Each is dropped as a whole, so none of its bytes is typed into a reply.
+  for (const char* bytes : {"\x1b[23~", "\x1b[24~",    // F11, F12: no such keys on the machine
+                            "\x1b[200~", "\x1b[201~",  // bracketed paste marks
+                            "\x1b[E", "\x1b[1;5E",     // keypad 5
+                            "\x1b[?1;2c",              // a device attributes answer
+                            "\x1b[>0;276;0c", "\x1b[<0;10;5M",  // version, mouse report
+                            "\x1b[I", "\x1b[O",                 // focus in and out
+                            "\x1b[1 q", "\x1b[99~", "\x1b[[Z", "\x1bOz"}) {
+    const Decoded d = decodeKey(bytes);
+    EXPECT_EQ(d.kind, InputKind::Ignored) << printable(bytes);
+    EXPECT_EQ(d.length, std::string_view(bytes).size()) << printable(bytes);
+  }
+  // A sequence broken by a stray byte: what came before it is dropped, the byte is read anew.
+  const Decoded broken = decodeKey("\x1b[1\r");
+  EXPECT_EQ(broken.kind, InputKind::Ignored);
+  EXPECT_EQ(broken.length, 3u);
+  // A character the screen's set does not have is dropped; so is a byte that is not UTF-8, and
+  // a glyph of the control range, which would type a control code (the heart would be Ctrl-C).
+  for (const char* bytes : {"\xe2\x82\xac", "\xff", "\x80", "\xe2\x99\xa5"}) {
+    const Decoded d = decodeKey(bytes);
+    EXPECT_EQ(d.kind, InputKind::Ignored) << printable(bytes);
+    EXPECT_EQ(d.length, std::string_view(bytes).size()) << printable(bytes);
+  }
+}
+
+TEST(KeyDecoder, CursorReportWhenOneIsAwaited) {
+  DecodeContext awaited;
+  awaited.cursorReportExpected = true;
+  const Decoded d = decodeKey("\x1b[1;2R", awaited);
+  EXPECT_EQ(d.kind, InputKind::CursorReport);
+  EXPECT_EQ(d.length, 6u);
+  EXPECT_EQ(d.row, 1);
+  EXPECT_EQ(d.column, 2);
+  EXPECT_EQ(decodeKey("\x1bOR", awaited).key, ext(scan::F3));  // F3 itself stays F3
+  // Not awaited, the same bytes are xterm's Shift+F3.
+  EXPECT_EQ(decodeKey("\x1b[1;2R").key, ext(scan::F3));
+}
+
+TEST(KeyDecoder, KeysOneAfterAnother) {
+  // A burst of bytes (a fast typist, or keys sent by a script) comes apart key by key.
+  std::string bytes = "1\x1bOP\x1b[21~y\r\x1b[[Bx";
+  std::vector<KeyPress> keys;
+  while (!bytes.empty()) {
+    const Decoded d = decodeKey(bytes);
+    ASSERT_GT(d.length, 0u);
+    if (d.kind == InputKind::Key) keys.push_back(d.key);
+    bytes.erase(0, d.length);
+  }
+  const std::vector<KeyPress> expected = {chr('1'), ext(scan::F1), ext(scan::F10), chr('y'),
+                                          chr(13),  ext(scan::F2), chr('x')};
+  EXPECT_EQ(keys, expected);
+}
+
+}  // namespace
+}  // namespace hestiva::terminal
