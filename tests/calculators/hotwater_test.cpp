@@ -22,7 +22,7 @@ constexpr const char* kStart = "{Enter}1";
 constexpr const char* kAllDefaults =
     "{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}";
 
-const std::string kFuelQuestion = "Enter fuel type : (E)lectricty,(O)il,(G)as, or (P)ropane [G]? ";
+const std::string kFuelQuestion = "Enter fuel type : (E)lectricty,(O)il,(G)as, or (P)ropane [G]?";
 const std::string kChartRow =
     upTo("Graphic display of usage (Y or N)? ", 50) + "Mode is HOT WATER.";
 
@@ -61,7 +61,7 @@ TEST(HotWaterOption, ElectricityHasTheSmallerStandbyAllowance) {
   const CalculatorRun run(std::string(kStart) +
                           "{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}"
                           "E{Enter}{Enter}");
-  EXPECT_EQ(run.row(16), kFuelQuestion + "E");
+  EXPECT_EQ(run.row(16), kFuelQuestion + " E");
   EXPECT_EQ(run.row(17), "Enter fuel cost ($/kwh)  [   .35 ]");
   EXPECT_EQ(run.row(20), "Estimated annual energy used is         33,158,000.");
   EXPECT_EQ(run.row(21), "Estimated annual cost to heat water is   $3,420.35");
@@ -94,7 +94,7 @@ TEST(HotWaterOption, UnknownFuelAsksAgainOnTheNextLine) {
   const CalculatorRun run(std::string(kStart) +
                           "{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}"
                           "x{Enter}{Enter}{Enter}");
-  EXPECT_EQ(run.row(16), kFuelQuestion + "x");
+  EXPECT_EQ(run.row(16), kFuelQuestion + " x");
   EXPECT_EQ(run.row(17), "Enter fuel type : (E)lectricty,(O)il,(G)as, or (P)ropane [G]?");
   EXPECT_EQ(run.row(18), "Enter fuel cost ($/100 ft^3)  [   .35 ]");
   EXPECT_EQ(run.row(21), "Estimated annual energy used is         35,758,000.");
@@ -130,9 +130,10 @@ TEST(HotWaterOption, F3AtTheFirstQuestionGoesStraightToTheResults) {
 }
 
 TEST(HotWaterOption, F3AtTheInletTemperatureStillAsksForTheFuelButNotThePrice) {
-  // Typing 12 before F3 changes nothing: the interrupted question keeps its value.
+  // Typing 12 before F3 changes nothing: the interrupted question keeps its value. The outlet
+  // question returns at once, dropping the key typed ahead of it ("z").
   const CalculatorRun run(std::string(kStart) +
-                          "{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}12{F3}{Enter}");
+                          "{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}12{F3}z{Enter}");
   EXPECT_EQ(run.row(15), promptRow("Temperature of hot water outlet", "140.00"));
   EXPECT_EQ(run.row(16), kFuelQuestion);
   EXPECT_EQ(run.row(17), "");
@@ -143,7 +144,9 @@ TEST(HotWaterOption, F3AtTheInletTemperatureStillAsksForTheFuelButNotThePrice) {
 }
 
 TEST(HotWaterOption, F2TakesEveryLaterDefaultButStillAsksTheFuel) {
-  const CalculatorRun run(std::string(kStart) + "30{F2}{Enter}");
+  // 30 is taken; each later numeric question returns at once and drops one key typed ahead of
+  // it ("z"): nine before the fuel question, one at the price.
+  const CalculatorRun run(std::string(kStart) + "30{F2}zzzzzzzzz{Enter}z");
   EXPECT_EQ(run.row(4), promptRow("LAUNDRY (HOT WATER)", "3.00"));
   EXPECT_EQ(run.row(12), "Total weekly hot water use is  857  gallons");
   EXPECT_EQ(run.row(16), kFuelQuestion);

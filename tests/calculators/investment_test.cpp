@@ -143,7 +143,8 @@ TEST(InvestmentOption, EqualInflationAndEscalationRatesSumTheSavingsYearByYear) 
 }
 
 TEST(InvestmentOption, F2TakesTheDefaultsButStillAsksBothFuels) {
-  const CalculatorRun run(std::string(kStart) + "{F2}o{Enter}e{Enter}");
+  // Each later numeric question returns at once and drops one key typed ahead of it ("z").
+  const CalculatorRun run(std::string(kStart) + "{F2}zzzzzo{Enter}zze{Enter}");
   // Escalation 11 from the initial values, heating oil at 7.50, cooling electricity at 6.
   EXPECT_EQ(testing::freeFormOf(run.state().heatingPricePerMillionBtu), " 53.57143");
   EXPECT_EQ(testing::freeFormOf(run.state().coolingPricePerMillionBtu), " 1758.499");
