@@ -1,0 +1,85 @@
+// The script host: key scripts, the end of the keys, the records, and the screen helpers.
+#include "hosts/script/script_host.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <vector>
+
+#include "console/console.h"
+
+namespace hestiva::hosts {
+namespace {
+
+using console::KeyPress;
+
+TEST(ScriptHostTest, ParsesAReadableKeyScript) {
+  const std::vector<KeyPress> expected = {
+      KeyPress::character('1'), KeyPress::character('2'), KeyPress::character(13),
+      KeyPress::extended(59),   KeyPress::extended(80),   KeyPress::character('y'),
+      KeyPress::character(1),   KeyPress::character(27),  KeyPress::character(9),
+      KeyPress::character(8),   KeyPress::extended(117),  KeyPress::extended(68),
+      KeyPress::extended(3),    KeyPress::character(200), KeyPress::extended(71),
+      KeyPress::character('{'), KeyPress::character('}'), KeyPress::extended(83),
+  };
+  EXPECT_EQ(parseKeys("12{Enter}{F1}{Down}y{Ctrl-A}{Esc}{Tab}{Bksp}{Ctrl-End}{f10}{Nul}{Chr-200}"
+                      "{Scan-71}{LBrace}}{Del}"),
+            expected);
+  EXPECT_THROW(parseKeys("{Nope}"), std::invalid_argument);
+  EXPECT_THROW(parseKeys("{F1"), std::invalid_argument);
+  EXPECT_THROW(parseKeys("{Chr-256}"), std::invalid_argument);
+}
+
+TEST(ScriptHostTest, DeliversKeysThenEndsTheScriptAtAWait) {
+  ScriptHost host("ab");
+  EXPECT_EQ(host.waitInput(std::chrono::milliseconds{0}), KeyPress::character('a'));
+  EXPECT_EQ(host.waitInput(std::nullopt), KeyPress::character('b'));
+  EXPECT_EQ(host.waitInput(std::chrono::milliseconds{100}), std::nullopt);
+  EXPECT_THROW(host.waitInput(std::nullopt), ScriptEnded);
+  host.addKeys("{F2}");
+  EXPECT_EQ(host.keysLeft(), 1u);
+  EXPECT_EQ(host.waitInput(std::nullopt), KeyPress::extended(60));
+}
+
+TEST(ScriptHostTest, FixedClockAndRecordedBeeps) {
+  ScriptHost host(std::vector<KeyPress>{}, console::LocalTime{1986, 3, 4, 5, 6, 7});
+  EXPECT_EQ(host.now().year, 1986);
+  EXPECT_EQ(host.now().second, 7);
+  host.beep(800, 250);
+  EXPECT_EQ(host.beeps(), (std::vector<Beep>{{800, 250}}));
+}
+
+TEST(ScriptHostTest, RecordsEveryScreenPresentedAndReadsItsRows) {
+  ScriptHost host("x");
+  console::Console con(host);
+  EXPECT_EQ(rowText(host.lastScreen(), 1), std::string(80, ' ')) << "blank before any present";
+  con.setColor(15, 0);
+  con.writeText("Box ");
+  con.writeChar(196);
+  con.writeChar(219);
+  con.waitKey();
+  ASSERT_EQ(host.screens().size(), 1u);
+  const console::Screen& s = host.lastScreen();
+  EXPECT_EQ(rowText(s, 1).substr(0, 6), "Box \xc4\xdb");
+  EXPECT_EQ(rowUtf8(s, 1).substr(0, 10), "Box \u2500\u2588");
+  EXPECT_EQ(cellAttr(s, 1, 1), 15);
+  EXPECT_EQ(cellAttr(s, 1, 7), 7);
+  const std::string all = screenUtf8(s);
+  EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), 25);
+  EXPECT_THROW(con.waitKey(), ScriptEnded);
+  EXPECT_EQ(host.screens().size(), 2u) << "the screen is presented before the wait that ends";
+}
+
+TEST(ScriptHostTest, RowsOfTheVisiblePage) {
+  ScriptHost host;
+  console::Console con(host);
+  con.writeText("page 0");
+  con.setScreenMode(0, 0, 1, 0);  // write page 1, show page 0
+  con.writeText("page 1");
+  EXPECT_EQ(rowText(con.screen(), 1).substr(0, 6), "page 0");
+  con.setScreenMode(0, 0, 1, 1);
+  EXPECT_EQ(rowText(con.screen(), 1).substr(6, 6), "page 1");
+}
+
+}  // namespace
+}  // namespace hestiva::hosts
