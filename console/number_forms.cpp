@@ -4,13 +4,14 @@
 // requires, on every machine.
 #include "console/number_forms.h"
 
+#include <algorithm>
 #include <bit>
-#include <cerrno>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace hestiva::console {
@@ -477,8 +478,9 @@ NumberScan scanNumber(std::string_view text, std::size_t start) {
   s.end = r.end();
   if (significant.empty()) return s;  // no digit, or only zeros: the value is 0
 
-  // Digits integer x 10^e, rounded once to single precision by the C library.
-  long long e = scale + exponent;
+  // The digits as a whole number times 10^e, rounded once to single precision by the C library
+  // (correctly rounded; the text has no decimal point, so the locale plays no part).
+  const long long e = scale + exponent;
   const long long magnitude = e + static_cast<long long>(significant.size());
   if (magnitude > 100) {
     s.overflow = true;
@@ -486,7 +488,6 @@ NumberScan scanNumber(std::string_view text, std::size_t start) {
   }
   if (magnitude < -100) return s;
   const std::string cleaned = significant + "e" + std::to_string(e);
-  errno = 0;
   const float f = std::strtof(cleaned.c_str(), nullptr);
   if (!std::isfinite(f) || f >= kSingleLimit) {
     s.overflow = true;
