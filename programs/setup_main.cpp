@@ -3,9 +3,8 @@
 // records it shows at the end stay there for the user to read.
 #include <cstdio>
 #include <cstring>
-#include <string>
+#include <memory>
 
-#include "console/basic_error.h"
 #include "console/console.h"
 #include "console/host.h"
 #include "hosts/terminal/terminal_host.h"
@@ -13,8 +12,6 @@
 
 namespace {
 
-constexpr int kWritten = 0;
-constexpr int kWriteFailed = 1;
 constexpr int kUsage = 2;
 
 void usage(std::FILE* to) {
@@ -34,11 +31,11 @@ int main(int argc, char** argv) {
   if (argc > 1) {
     if (std::strcmp(argv[1], "--help") == 0 && argc == 2) {
       usage(stdout);
-      return kWritten;
+      return setup::kWritten;
     }
     if (std::strcmp(argv[1], "--version") == 0 && argc == 2) {
       std::printf("setup %s\n", HESTIVA_VERSION);
-      return kWritten;
+      return setup::kWritten;
     }
     usage(stderr);
     return kUsage;
@@ -48,20 +45,12 @@ int main(int argc, char** argv) {
       terminal::openTerminalHost({.alternateScreen = false, .programName = "setup"});
   if (!host) return kUsage;  // no terminal: the host has said so on standard error
 
-  int status = kWritten;
+  int status = setup::kWritten;
   {
     console::Console console(*host);
     try {
-      setup::runSetup(console);
-      console.present();
-    } catch (const console::BasicError& error) {
-      // setup has no error trap: a failure stops it with the text of the error. The file that
-      // stood under the name before is left as it was.
-      console.newLine();
-      console.writeText(std::string(console::errorText(error.number)));
-      console.newLine();
-      console.present();
-      status = kWriteFailed;
+      // A failure while writing shows its text on the screen, which stays on the terminal.
+      status = setup::setupProgram(console);
     } catch (const console::ProgramStop& stop) {
       status = stop.status;  // Ctrl-C or the terminal gone: nothing has been written
     }

@@ -4,6 +4,7 @@
 #include <variant>
 #include <vector>
 
+#include "console/basic_error.h"
 #include "console/text_file.h"
 
 namespace hestiva::setup {
@@ -180,6 +181,20 @@ void runSetup(console::Console& console) {
     console.newLine();
   }
   file.close();
+}
+
+int setupProgram(console::Console& console) {
+  try {
+    runSetup(console);
+    console.present();
+    return kWritten;
+  } catch (const console::BasicError& error) {
+    console.newLine();
+    console.writeText(std::string(console::errorText(error.number)));
+    console.newLine();
+    console.present();
+    return kWriteFailed;
+  }
 }
 
 }  // namespace hestiva::setup

@@ -30,4 +30,13 @@ void drawSetupBox(console::Console& console);
 // raises its error (the file that stood under the name before is then left as it was).
 void runSetup(console::Console& console);
 
+// Exit statuses of setup.
+inline constexpr int kWritten = 0;
+inline constexpr int kWriteFailed = 1;
+
+// runSetup as the program runs it: setup has no error trap, so a failure stops it with a line
+// end, the text of the error and a line end on the screen, and kWriteFailed. Returns kWritten
+// when the file is in place. A stop at the host (console::ProgramStop) passes through.
+int setupProgram(console::Console& console);
+
 }  // namespace hestiva::setup

@@ -279,5 +279,27 @@ TEST_F(SetupTest, AWriteFailureKeepsTheOldFile) {
   EXPECT_EQ(fileNames(), std::vector<std::string>{"INITVAL.DFV"});
 }
 
+TEST_F(SetupTest, AWriteFailureStopsWithTheErrorText) {
+  dir.write("INITVAL.DFV", "old file");
+  console::OutputFile::setWriteFault([](int) { return 61; });
+  answer("C");
+  EXPECT_EQ(setupProgram(console), kWriteFailed);
+  // A line end, the text and a line end, below the records shown so far.
+  const console::Screen& screen = host.lastScreen();
+  const int row = screen.cursorRow - 1;
+  ASSERT_GE(row, 2);
+  EXPECT_EQ(screen.cursorColumn, 1);
+  EXPECT_EQ(rowTrimmed(screen, row), "Disk full");
+  EXPECT_EQ(rowTrimmed(screen, row - 1), "");
+  EXPECT_EQ(readFile("INITVAL.DFV"), "old file");
+}
+
+TEST_F(SetupTest, TheProgramEndsWithTheFileInPlace) {
+  answer("M");
+  EXPECT_EQ(setupProgram(console), kWritten);
+  EXPECT_EQ(readFile("INITVAL.DFV"), testing::defaultInitialValues(true));
+  EXPECT_EQ(rowTrimmed(host.lastScreen(), 23), " 6            Cost of cooling");
+}
+
 }  // namespace
 }  // namespace hestiva::setup
