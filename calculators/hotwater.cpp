@@ -127,12 +127,14 @@ void hotWaterOption(shell::Session& s) {
     }
     st.weeklyUses[k] = st.entryValue;
   }
-  const Single volumeFactor = st.volumeFactor[tableIndex(st.unitSystem)];
+  // The unit system is looked at each time it is used: F5 and F6 may change it during a question.
+  const auto volumeFactor = [&st] { return st.volumeFactor[tableIndex(st.unitSystem)]; };
+  const auto metric = [&st] { return st.unitSystem != 1; };
   if (!skipped) {
-    st.entryValue = st.weeklyUses[8] / volumeFactor;
+    st.entryValue = st.weeklyUses[8] / volumeFactor();
     shell::askValue(s, kUseQuestion[8]);
     st.weeklyUses[8] = st.entryValue;
-    st.weeklyUses[8] = volumeFactor * st.weeklyUses[8];
+    st.weeklyUses[8] = volumeFactor() * st.weeklyUses[8];
   }
 
   Single weeklyGallons = 0;
@@ -143,21 +145,20 @@ void hotWaterOption(shell::Session& s) {
 
   c.newLine();
   c.writeText(kTotalLabel);
-  c.writeNumber(weeklyGallons / volumeFactor);
+  c.writeNumber(weeklyGallons / volumeFactor());
   c.writeText(st.volumeUnitName[tableIndex(st.unitSystem)]);
   c.newLine();
 
   st.answer.clear();
-  const bool metric = st.unitSystem != 1;
   if (!skipRequested(s)) {
     c.newLine();
-    st.entryValue = metric ? shell::toCelsius(st.inletTemperature) : st.inletTemperature;
+    st.entryValue = metric() ? shell::toCelsius(st.inletTemperature) : st.inletTemperature;
     shell::askValue(s, kInletQuestion);
-    st.inletTemperature = metric ? shell::toFahrenheit(st.entryValue) : st.entryValue;
+    st.inletTemperature = metric() ? shell::toFahrenheit(st.entryValue) : st.entryValue;
 
-    st.entryValue = metric ? shell::toCelsius(st.outletTemperature) : st.outletTemperature;
+    st.entryValue = metric() ? shell::toCelsius(st.outletTemperature) : st.outletTemperature;
     shell::askValue(s, kOutletQuestion);
-    st.outletTemperature = metric ? shell::toFahrenheit(st.entryValue) : st.entryValue;
+    st.outletTemperature = metric() ? shell::toFahrenheit(st.entryValue) : st.entryValue;
 
     st.answer = readTextReply(c, kOptionFuelQuestion);
   }

@@ -34,6 +34,13 @@ static_assert(kLatitudeQuestion.size() == 36 && kTiltQuestion.size() == 36 &&
 
 }  // namespace
 
+Single roundedHourValue(Single value) {
+  const Single whole = console::intPart(value);
+  Single result = value - whole > 0.5f ? whole + 1 : whole;
+  if (result < 0) result = 0;
+  return result;
+}
+
 Single hourlyFlux(Single dayOfYear, Single latitudeRadians, Single tiltRadians,
                   Single azimuthRadians, Single hourAngle) {
   using console::cos;
@@ -75,13 +82,7 @@ Single hourlyFlux(Single dayOfYear, Single latitudeRadians, Single tiltRadians,
   const Single thirdTerm = ((cosD * sinB) * sin(azimuthRadians)) * sin(hourAngle);
   incidenceCosine = thirdTerm + incidenceCosine;
 
-  const Single value = beamFlux * incidenceCosine;
-
-  // Nearest whole number, a fraction of exactly one half going down; never below 0.
-  const Single whole = console::intPart(value);
-  Single result = value - whole > 0.5f ? whole + 1 : whole;
-  if (result < 0) result = 0;
-  return result;
+  return roundedHourValue(beamFlux * incidenceCosine);
 }
 
 void solarFluxOption(shell::Session& s) {

@@ -15,6 +15,10 @@ console::Single hourlyFlux(console::Single dayOfYear, console::Single latitudeRa
                            console::Single tiltRadians, console::Single azimuthRadians,
                            console::Single hourAngle);
 
+// An hour's value as a whole number: the nearest one, a fraction of exactly one half going down;
+// a negative value gives 0.
+console::Single roundedHourValue(console::Single value);
+
 // Option 2 of the main menu. Leaves the twelve daily sums in dailyFlux.
 void solarFluxOption(shell::Session& s);
 

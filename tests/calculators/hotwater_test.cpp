@@ -169,6 +169,16 @@ TEST(HotWaterOption, MetricVolumesAndTemperatures) {
   EXPECT_EQ(testing::freeFormOf(run.state().outletTemperature), " 139.892");
 }
 
+TEST(HotWaterOption, F6DuringTheOtherUseTakesTheAnswerInLiters) {
+  // Offered as 50 gallons; after F6 the accepted 50 is read as liters.
+  const CalculatorRun run(std::string(kStart) +
+                          "{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{F6}{Enter}");
+  EXPECT_EQ(run.row(10), promptRow("OTHER HOT WATER USAGE", "50.00"));
+  EXPECT_EQ(testing::freeFormOf(run.state().weeklyUses[8]), " 13.1925");
+  EXPECT_NE(run.row(12).find(" liters"), std::string::npos) << run.row(12);
+  EXPECT_EQ(run.row(14), promptRow("Temperature of inlet water", "9.99"));
+}
+
 TEST(HotWaterOption, ANumericChartReplyStartsThatOption) {
   const CalculatorRun run(std::string(kStart) + kAllDefaults + "3{Enter}");
   // No chart; the main menu starts option 3 at once.
