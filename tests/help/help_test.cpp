@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/basic_error.h"
+#include "shell/run_state.h"
 #include "tests/charts/screen_support.h"
 
 namespace hestiva::help {
@@ -340,6 +341,57 @@ TEST_F(Help, F1DuringItsOwnPageIsServedAgainAfterItCloses) {
   }
   EXPECT_EQ(rig.host.waits[4].visiblePage, 0);
   EXPECT_EQ(rig.state.pendingOption.value(), 0.0f);
+}
+
+// Page 6 is the R-value material picker on page 1; the R-value it builds is left in
+// entryValue and no pause follows it.
+TEST_F(Help, PageSixIsTheRValuePickerWithoutAPause) {
+  shell::initializeRunState(rig.state);
+  rig.state.helpContext = 6;
+  rig.state.entryValue = 5;
+  rig.state.cursorRow = 4;
+  rig.state.cursorColumn = 50;
+  rig.host.typeText("+=");
+  showHelp(rig.session);
+
+  ASSERT_EQ(rig.host.waits.size(), 2u);
+  for (const console::Screen& w : rig.host.waits) {
+    EXPECT_EQ(w.visiblePage, 1);
+    EXPECT_EQ(visibleRow(w, 25), padded("", 80));
+  }
+  EXPECT_EQ(rig.state.entryValue, rig.state.materialRValue[1]);
+  const console::Screen& s = rig.console.screen();
+  EXPECT_EQ(s.visiblePage, 0);
+  EXPECT_EQ(s.cursorRow, 4);
+  EXPECT_EQ(s.cursorColumn, 50);
+  for (int row = 1; row <= 25; ++row) EXPECT_EQ(rowText(s, 1, row), padded("", 80)) << row;
+}
+
+// F1 at the pause of a page opened by a -1 reply opens a second page at once. When that one
+// closes, page 0 is shown while the first still waits; closing the first then clears page 0,
+// the page now active.
+TEST_F(Help, F1DuringAPageOpenedByAReplyNestsAndTheFirstClearsPageZero) {
+  rig.state.helpContext = 5;
+  rig.console.setKeyHandler(1, [this] { showHelp(rig.session); });
+  rig.console.keyOn(1);
+  rig.console.setCursor(3, 1);
+  rig.console.writeText("question");
+  rig.state.cursorRow = 3;
+  rig.state.cursorColumn = 9;
+  rig.host.type({f1(), key('a'), key('b')});
+  showHelp(rig.session);
+
+  ASSERT_EQ(rig.host.waits.size(), 3u);
+  EXPECT_EQ(rig.host.waits[0].visiblePage, 1);
+  EXPECT_EQ(rig.host.waits[1].visiblePage, 1);
+  // The second page has closed: page 0 is back, the first page's pause still waiting.
+  EXPECT_EQ(rig.host.waits[2].visiblePage, 0);
+  EXPECT_EQ(visibleRow(rig.host.waits[2], 3), padded("question", 80));
+  const console::Screen& s = rig.console.screen();
+  EXPECT_EQ(s.visiblePage, 0);
+  for (int row = 1; row <= 25; ++row) EXPECT_EQ(visibleRow(s, row), padded("", 80)) << row;
+  EXPECT_EQ(s.cursorRow, 3);
+  EXPECT_EQ(s.cursorColumn, 9);
 }
 
 }  // namespace
