@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <bit>
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <iomanip>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "console/number_forms.h"
 
@@ -90,6 +95,61 @@ TEST(FreeFormTest, NoInfinityOrNanIsEverWritten) {
       EXPECT_EQ(e.number, 6);
     }
   }
+}
+
+// The numforms tool answers every question with exactly one line, whatever the line holds.
+TEST(NumformsToolTest, AnswersOneLinePerQuestion) {
+  const std::filesystem::path tool = std::filesystem::path(HESTIVA_BINARY_DIR) / "tools/numforms";
+  if (!std::filesystem::exists(tool)) GTEST_SKIP() << "numforms is not built";
+  // clang-format off
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"F 3d088889", "\" 3.333334E-02 \""},
+      {"F 3D088889", "\" 3.333334E-02 \""},
+      {"F 00000000", "\" 0 \""},
+      {"F bf000000", "\"-.5 \""},
+      {"U ######.## 40490fdb", "\"     3.14\""},
+      {"U $$####,.## 42F6E979", "\"   $123.46\""},
+      {"U ##.### 3f4ccccd", "\" 0.800\""},
+      {"U ##.###  3f4ccccd", "\" 0.800 \""},
+      {"U R=###.## 41480000", "\"R= 12.50\""},
+      {"U \\  \\ 3f800000", "ERROR 13"},
+      {"U no field 3f800000", "ERROR 5"},
+      {"V 1.5E3", "44bb8000 \" 1500 \""},
+      {"V &HFFFF", "bf800000 \"-1 \""},
+      {"V 12 apples", "41400000 \" 12 \""},
+      {"V ", "00000000 \" 0 \""},
+      {"V 1E39", "ERROR 6"},
+      {"F 7f800000", "ERROR 6"},
+      {"F xyz", "ERROR 5"},
+      {"F 123456789", "ERROR 5"},
+      {"F", "ERROR 5"},
+      {"Q 1", "ERROR 5"},
+      {"", "ERROR 5"},
+  };
+  // clang-format on
+  const auto dir = std::filesystem::temp_directory_path();
+  const auto input = dir / ("numforms_in_" + std::to_string(::getpid()));
+  {
+    std::ofstream out(input, std::ios::binary);
+    for (const auto& c : cases) out << c.first << "\n";
+  }
+  const std::string command = tool.string() + " < " + input.string();
+  FILE* pipe = ::popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string output;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+    output.append(buffer, n);
+  EXPECT_EQ(::pclose(pipe), 0);
+  std::filesystem::remove(input);
+
+  std::istringstream lines(output);
+  std::string line;
+  for (const auto& c : cases) {
+    ASSERT_TRUE(std::getline(lines, line)) << c.first;
+    EXPECT_EQ(line, c.second) << "question \"" << c.first << "\"";
+  }
+  EXPECT_FALSE(std::getline(lines, line)) << "extra line: " << line;
 }
 
 }  // namespace
