@@ -51,6 +51,18 @@ std::string titleField(const std::string& title) {
   return "\"" + title + "\"";
 }
 
+// A surface name goes within double quotes followed by a comma. A name that holds a double quote
+// itself (possible when it was typed without quotes, and then it holds no comma) would end at that
+// quote on reading; it is written bare, ended by its comma, which the reader takes as its end.
+std::string surfaceNameField(const std::string& name) {
+  const bool bare = name.find('"') != std::string::npos && name.find(',') == std::string::npos &&
+                    name.front() != '"' && name.front() != ' ' && name.back() != ' ';
+  if (bare) {
+    return name + ",";
+  }
+  return "\"" + name + "\",";
+}
+
 // A surface count must be a whole number that fits the 25 entries of the surface list.
 void checkSurfaceCount(Single count) {
   if (!(console::intPart(count) == count) || count < Single(0) ||
@@ -85,7 +97,7 @@ void writeElementData(console::OutputFile& file, const shell::RunState& s) {
   for (int i = 1; Single(i) <= s.surfaceCount; ++i) {
     if (i > static_cast<int>(shell::kSurfaceSlots)) throw BasicError{kSubscriptOutOfRange};
     const auto k = static_cast<std::size_t>(i);
-    file.writeText("\"" + s.surfaceName[k] + "\",");
+    file.writeText(surfaceNameField(s.surfaceName[k]));
     file.nextZone();
     file.writeNumber(s.surfaceArea[k]);
     file.nextZone();

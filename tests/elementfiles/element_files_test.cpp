@@ -234,6 +234,26 @@ TEST_F(ElementFilesTest, SaveAndLoadRoundTripWithCommasInNameAndTitle) {
   EXPECT_EQ(building(state), building(expected));
 }
 
+TEST_F(ElementFilesTest, ANameHoldingADoubleQuoteIsWrittenBareAndReadsBack) {
+  otherBuilding();
+  exampleBuilding(state);
+  state.surfaceName[1] = "2\" foam \"A\"";
+  typeLine("Q.DAT");
+  saveElementFile(session);
+  const std::string bytes = readFile("Q.DAT");
+  EXPECT_NE(bytes.find("\r\n" + placed({{1, "2\" foam \"A\","}, {15, " 320 "}, {29, " 11 "}})),
+            std::string::npos)
+      << bytes;
+  EXPECT_NE(bytes.find("\r\n\"Basement floor\",  "), std::string::npos) << bytes;
+
+  RunState expected = state;
+  expected.answer = "DEGREE-DAYS";
+  otherBuilding();
+  state.dataFileName = "Q.DAT";
+  loadElementFile(session);
+  EXPECT_EQ(building(state), building(expected));
+}
+
 class LoadFailureTest : public ElementFilesTest {
  protected:
   // Loads the bytes as HOUSE.DAT and checks that the failure leaves the building as it was.
