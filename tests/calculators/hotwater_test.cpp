@@ -115,6 +115,17 @@ TEST(HotWaterOption, TypedAnswersAreKeptAsTheNextDefaults) {
   EXPECT_EQ(st.fuelType, Single(2));
 }
 
+TEST(HotWaterOption, AnOutletBelowTheInletGivesANegativeRise) {
+  // -90 degrees: -28,158 thousand BTU of water energy, then the standby allowance of 7,600.
+  const CalculatorRun run(
+      std::string(kStart) +
+      "{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}140{Enter}50{Enter}"
+      "{Enter}{Enter}");
+  EXPECT_EQ(run.state().hotWaterAnnualEnergy, Single(-20558000));
+  EXPECT_EQ(run.row(20), "Estimated annual energy used is         %-20,558,000.");
+  EXPECT_EQ(run.row(21), "Estimated annual cost to heat water is     -$73.54");
+}
+
 TEST(HotWaterOption, F3AtTheFirstQuestionGoesStraightToTheResults) {
   const CalculatorRun run(std::string(kStart) + "{F3}");
   EXPECT_EQ(run.row(3), promptRow("BATH/SHOWER", "21.00"));
