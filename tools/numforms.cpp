@@ -57,19 +57,24 @@ std::string answer(std::string_view line) {
   if (line.size() < 2 || line[1] != ' ') return "ERROR 5";
   const char command = line[0];
   const std::string_view rest = line.substr(2);
+  // The hex word of F and U never holds a blank, so blanks after it are dropped.
+  std::string_view trimmed = rest;
+  while (!trimmed.empty() && (trimmed.back() == ' ' || trimmed.back() == '\t')) {
+    trimmed.remove_suffix(1);
+  }
   try {
     if (command == 'F' || command == 'f') {
-      const auto v = parseHexBits(rest);
+      const auto v = parseHexBits(trimmed);
       if (!v) return "ERROR 5";
       return quoted(hc::freeForm(hc::Single(*v)) + " ");
     }
     if (command == 'U' || command == 'u') {
-      const auto space = rest.rfind(' ');
+      const auto space = trimmed.rfind(' ');
       if (space == std::string_view::npos) return "ERROR 5";
-      const auto v = parseHexBits(rest.substr(space + 1));
+      const auto v = parseHexBits(trimmed.substr(space + 1));
       if (!v) return "ERROR 5";
       const hc::Item items[] = {hc::Single(*v)};
-      return quoted(hc::formatTemplate(rest.substr(0, space), items));
+      return quoted(hc::formatTemplate(trimmed.substr(0, space), items));
     }
     if (command == 'V' || command == 'v') {
       const hc::Single v = hc::parseNumber(rest);
