@@ -108,5 +108,28 @@ TEST(WelcomeScenario, F1OnTheWelcomeScreenShowsTheGeneralPage) {
   EXPECT_EQ(after.cursorColumn, 1);
 }
 
+TEST(WelcomeScenario, MonochromeInitialValuesShowTheTextsWithoutTheDrawing) {
+  const ProgramRun run =
+      runHestiva({.initialValues = testing::defaultInitialValues(true), .welcomeKey = ""});
+  ASSERT_FALSE(run.frames.empty());
+  const console::Screen& s = run.frames.front().screen;
+  EXPECT_EQ(ProgramRun::row(s, 19).substr(31, 12), "Version 1.20");
+  EXPECT_EQ(ProgramRun::row(s, 23), padded(std::string(9, ' ') + "When ready, hit any key.", 80));
+  EXPECT_EQ(ProgramRun::row(s, 24), padded("", 80));
+  EXPECT_EQ(ProgramRun::row(s, 25), padded("", 80));
+  for (const auto p : s.pixels) ASSERT_EQ(p, 0);
+}
+
+// The pie chart is not offered on a monochrome display: the results end with the pause.
+TEST(PieChartScenario, MonochromeDisplayEndsTheResultsWithThePause) {
+  std::string keys = "1";
+  for (int i = 0; i < 12; ++i) keys += "{Enter}";
+  const ProgramRun run =
+      runHestiva({.initialValues = testing::defaultInitialValues(true), .keys = keys});
+  EXPECT_EQ(firstGraphicsFrame(run), nullptr);
+  EXPECT_EQ(ProgramRun::row(run.finalScreen, 25).substr(0, 34),
+            "     When ready, hit any key.     ");
+}
+
 }  // namespace
 }  // namespace hestiva::charts
