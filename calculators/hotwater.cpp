@@ -42,9 +42,9 @@ constexpr std::string_view kOutletQuestion = "Temperature of hot water outlet ";
 constexpr std::string_view kOptionFuelQuestion = "Enter fuel type : (E)lectricty,(O)il,(G)as, or (P)ropane [G]";
 constexpr std::string_view kSharedFuelQuestion = "Enter fuel type : (E)lec,(O)il,(G)as,(P)ropane [G]";
 constexpr std::string_view kEnergyLabel = "Estimated annual energy used is        ";
-constexpr std::string_view kEnergyTemplate = "\\                                     \\ #########,.";
+constexpr std::string_view kEnergyTemplate = R"(\                                     \ #########,.)";
 constexpr std::string_view kCostLabel = "Estimated annual cost to heat water is ";
-constexpr std::string_view kCostTemplate = "\\                                     \\ $$####,.##";
+constexpr std::string_view kCostTemplate = R"(\                                     \ $$####,.##)";
 constexpr std::string_view kChartQuestion = "Graphic display of usage (Y or N)";
 // clang-format on
 
