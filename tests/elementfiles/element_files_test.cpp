@@ -293,6 +293,10 @@ TEST_F(LoadFailureTest, FileCutShortAtAnyLine) {
     expectFailure(cut + "\x1a", "cut after byte " + std::to_string(end + 1) + " with byte 26");
   }
   expectFailure("", "empty file");
+  // A number beyond the single range is an overflow, a failure like the others.
+  std::string overflow = kExampleFile;
+  overflow.replace(overflow.find(" 39 "), 4, " 1E+39 ");
+  expectFailure(overflow, "latitude 1E+39");
 }
 
 TEST_F(LoadFailureTest, SurfaceCountOutsideTheList) {
