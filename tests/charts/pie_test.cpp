@@ -202,6 +202,37 @@ TEST_F(PieChart, NoItemsDrawsTitleEllipseAndClosingLineOnly) {
   EXPECT_EQ(rig.state.pendingOption.value(), 5.0f);
 }
 
+// The building load passes up to 27 items, the size of the input tables; a count beyond them
+// is a subscript out of range before anything is drawn.
+TEST(PieChartItems, TwentySevenItemsFitAndMoreAreSubscriptOutOfRange) {
+  for (const int count : {27, 28}) {
+    Rig r;
+    r.state.chartTitle = "YEARLY HEAT LOAD";
+    r.state.chartCount = count;
+    for (std::size_t i = 1; i <= shell::kPieItems; ++i) {
+      r.state.pieLabel[i] = "SURFACE " + std::to_string(i);
+      r.state.pieValue[i] = 1.0f;
+    }
+    r.host.type({key('1')});
+    if (count == 27) {
+      drawPieChart(r.session);
+      EXPECT_EQ(r.state.pendingOption.value(), 1.0f);
+      const console::Screen& s = r.host.waits.front();
+      // The last line closes the first slice at 6.28318.
+      EXPECT_TRUE(segmentDrawn(s, {kCentre, {204, 100}}));
+      continue;
+    }
+    try {
+      drawPieChart(r.session);
+      FAIL() << "no error";
+    } catch (const console::BasicError& e) {
+      EXPECT_EQ(e.number, 9);
+    }
+    EXPECT_TRUE(r.host.waits.empty());
+    EXPECT_EQ(r.console.screen().mode, ScreenMode::Text);
+  }
+}
+
 // F1 at the closing wait: the help page shows in a 40-column text mode, the drawing is gone,
 // and the wait goes on.
 TEST_F(PieChart, HelpFromTheChartShowsFortyColumnsAndTheWaitGoesOn) {
