@@ -110,11 +110,17 @@ void ScriptHost::addKeys(const std::vector<KeyPress>& keys) {
 
 void ScriptHost::present(const console::Screen& screen) {
   screens_.push_back(screen);
+  emptyPolls_ = 0;
 }
 
 std::optional<KeyPress> ScriptHost::waitInput(std::optional<std::chrono::milliseconds> timeout) {
-  if (next_ < keys_.size()) return keys_[next_++];
-  if (timeout) return std::nullopt;
+  if (next_ < keys_.size()) {
+    emptyPolls_ = 0;
+    return keys_[next_++];
+  }
+  // A program that polls for keys again and again without ever showing the screen is waiting
+  // in a loop; with no key left that wait would never end.
+  if (timeout && ++emptyPolls_ < kPollLimit) return std::nullopt;
   throw ScriptEnded{screens_.size()};
 }
 

@@ -53,7 +53,8 @@ class ScriptHost : public console::Host {
 
   void present(const console::Screen& screen) override;
   // Delivers the next key at once. With no key left: nullopt after a timeout, ScriptEnded for a
-  // wait without one.
+  // wait without one (and for the kPollLimit-th poll in a row with nothing presented between,
+  // so that a program polling in a loop ends instead of hanging the test).
   std::optional<console::KeyPress> waitInput(
       std::optional<std::chrono::milliseconds> timeout) override;
   void beep(int frequencyHz, int milliseconds) override;
@@ -67,9 +68,12 @@ class ScriptHost : public console::Host {
   std::size_t keysDelivered() const { return next_; }
   void clearRecords();
 
+  static constexpr int kPollLimit = 100000;
+
  private:
   std::vector<console::KeyPress> keys_;
   std::size_t next_ = 0;
+  int emptyPolls_ = 0;
   console::LocalTime clock_;
   std::vector<console::Screen> screens_;
   std::vector<Beep> beeps_;

@@ -41,6 +41,16 @@ TEST(ScriptHostTest, DeliversKeysThenEndsTheScriptAtAWait) {
   EXPECT_EQ(host.waitInput(std::nullopt), KeyPress::extended(60));
 }
 
+TEST(ScriptHostTest, APollingLoopWithNoKeyLeftEndsTheScript) {
+  ScriptHost host;
+  console::Console con(host);
+  EXPECT_THROW(
+      {
+        for (;;) con.readKey();
+      },
+      ScriptEnded);
+}
+
 TEST(ScriptHostTest, FixedClockAndRecordedBeeps) {
   ScriptHost host(std::vector<KeyPress>{}, console::LocalTime{1986, 3, 4, 5, 6, 7});
   EXPECT_EQ(host.now().year, 1986);
