@@ -18,6 +18,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "console/screen.h"
 
@@ -34,6 +35,7 @@ console::Screen menuScreen() {
   for (std::size_t i = 0; i < title.size(); ++i) {
     s.pages[0][i].code = static_cast<std::uint8_t>(title[i]);
   }
+  s.pages[0][4 * 80 + 7] = {201, 7};  // a box corner at row 5, column 8
   s.cursorRow = 22;
   s.cursorColumn = 48;
   s.cursorVisible = true;
@@ -43,8 +45,10 @@ console::Screen menuScreen() {
 // A child process on a pseudo-terminal of the given size, running body with a report pipe.
 class PtyProgram {
  public:
+  // probeAnswer: what the terminal answers to the cursor position request of the width probe.
   PtyProgram(std::function<int(int report)> body, unsigned short columns = 80,
-             unsigned short rows = 25) {
+             unsigned short rows = 25, std::string probeAnswer = "\x1b[1;2R")
+      : probeAnswer_(std::move(probeAnswer)) {
     int pipeFds[2];
     if (::pipe(pipeFds) != 0) std::abort();
     winsize ws{};
@@ -132,7 +136,7 @@ class PtyProgram {
       }
       for (std::size_t at; (at = output_.find("\x1b[6n", answered_)) != std::string::npos;) {
         answered_ = at + 4;
-        type("\x1b[1;2R");
+        type(probeAnswer_);
       }
       if (done()) return true;
       if (std::chrono::steady_clock::now() > until) return false;
@@ -141,6 +145,7 @@ class PtyProgram {
     }
   }
 
+  std::string probeAnswer_;
   pid_t pid_ = -1;
   int master_ = -1;
   int report_ = -1;
@@ -196,6 +201,22 @@ TEST(TerminalHost, TakesTheTerminalAndGivesItBackOnCtrlC) {
   EXPECT_EQ(WEXITSTATUS(status), 130);
   EXPECT_NE(p.output().find(kLeave), std::string::npos);
   expectModesBack(p.modes());
+}
+
+TEST(TerminalHost, BoxCharactersAsUnicodeWhereTheyTakeOneCell) {
+  PtyProgram p(reportKeys);
+  ASSERT_TRUE(p.waitForOutput("\x1b[5;8H\xe2\x95\x94"));  // ╔
+  p.type("\x03");
+  p.wait();
+}
+
+TEST(TerminalHost, AsciiWhereBoxCharactersTakeTwoCells) {
+  // A terminal of an East Asian locale moves the cursor two cells for the probe's character.
+  PtyProgram p(reportKeys, 80, 25, "\x1b[1;3R");
+  ASSERT_TRUE(p.waitForOutput(" Hestiva (Ver. 1.20)"));
+  ASSERT_TRUE(p.waitForOutput("\x1b[5;8H+"));
+  p.type("\x03");
+  p.wait();
 }
 
 TEST(TerminalHost, GivesTheTerminalBackWhenASignalEndsTheProgram) {
