@@ -26,8 +26,10 @@ std::function<int(int)>& writeFault() {
   return fault;
 }
 
+}  // namespace
+
 // The error number of a failed system call on a file being written.
-int writeErrorNumber(int error) {
+int fileErrorNumber(int error) {
   switch (error) {
     case EACCES:
     case EPERM:
@@ -67,6 +69,8 @@ int writeErrorNumber(int error) {
       return 57;  // Device I/O Error
   }
 }
+
+namespace {
 
 std::string directoryOf(const std::string& name) {
   const std::size_t slash = name.rfind('/');
@@ -108,7 +112,7 @@ struct OutputFile::Impl {
       const ssize_t n = ::write(fd, bytes.data(), bytes.size());
       if (n < 0) {
         if (errno == EINTR) continue;
-        throw BasicError{writeErrorNumber(errno)};
+        throw BasicError{fileErrorNumber(errno)};
       }
       bytes.remove_prefix(static_cast<std::size_t>(n));
     }
@@ -141,7 +145,7 @@ OutputFile::OutputFile(std::string name) : impl_(std::make_unique<Impl>()) {
   }
   std::string pattern = directoryOf(name) + "/." + baseOf(name) + ".XXXXXX";
   const int fd = ::mkstemp(pattern.data());
-  if (fd < 0) throw BasicError{writeErrorNumber(errno)};
+  if (fd < 0) throw BasicError{fileErrorNumber(errno)};
   impl_->name = std::move(name);
   impl_->temporary = std::move(pattern);
   impl_->fd = fd;
@@ -191,11 +195,11 @@ void OutputFile::close() {
   Impl& f = *impl_;
   if (f.closed) return;
   f.write(std::string_view(&kEndOfFile, 1));
-  if (::fsync(f.fd) != 0) throw BasicError{writeErrorNumber(errno)};
+  if (::fsync(f.fd) != 0) throw BasicError{fileErrorNumber(errno)};
   const int fd = f.fd;
   f.fd = -1;
-  if (::close(fd) != 0) throw BasicError{writeErrorNumber(errno)};
-  if (::rename(f.temporary.c_str(), f.name.c_str()) != 0) throw BasicError{writeErrorNumber(errno)};
+  if (::close(fd) != 0) throw BasicError{fileErrorNumber(errno)};
+  if (::rename(f.temporary.c_str(), f.name.c_str()) != 0) throw BasicError{fileErrorNumber(errno)};
   f.temporary.clear();
   f.closed = true;
   // Make the rename itself durable (best effort: not every file system allows it).
@@ -248,7 +252,7 @@ InputFile::InputFile(std::string name) : impl_(std::make_unique<Impl>()) {
       case ELOOP:
         throw BasicError{64};
       default:
-        throw BasicError{writeErrorNumber(errno) == 70 ? 57 : writeErrorNumber(errno)};
+        throw BasicError{fileErrorNumber(errno) == 70 ? 57 : fileErrorNumber(errno)};
     }
   }
   std::string data;

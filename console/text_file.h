@@ -28,9 +28,9 @@ class OutputFile {
   void writeNumber(Single v);  // free form and one trailing space
   void nextZone();             // spaces to the next 14-column zone, at least one
   void tabTo(int column);
-  void newLine();              // bytes 13, 10
+  void newLine();  // bytes 13, 10
   void writeTemplate(std::string_view tmpl, std::span<const Item> items, bool lineEnd);
-  int printPosition() const;   // characters written since the last line end
+  int printPosition() const;  // characters written since the last line end
   // Writes the byte 26, flushes to the disk and renames the file into place.
   void close();
 
@@ -42,6 +42,9 @@ class OutputFile {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
+
+// The error number for a system error (errno) met while writing a file.
+int fileErrorNumber(int systemError);
 
 // An input file read field by field: blanks before a field are skipped; a text field starting
 // with a double quote runs to the next double quote, any other text field to the next comma or

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -186,6 +187,17 @@ TEST_F(TextFileTest, OutputErrorNumbers) {
   EXPECT_EQ(errorOf([&] { OutputFile f(path("no/such/dir/x")); }), 64);
   EXPECT_EQ(errorOf([&] { OutputFile f(dir.string()); }), 64) << "a directory";
   EXPECT_EQ(errorOf([&] { OutputFile f(std::string(300, 'n')); }), 64);
+}
+
+TEST_F(TextFileTest, SystemErrorsMapToTheProgramsNumbers) {
+  const std::vector<std::pair<int, int>> cases = {
+      {EACCES, 70}, {EPERM, 70},  {EROFS, 70},  {ENOSPC, 61}, {EFBIG, 61},
+      {EDQUOT, 61}, {EIO, 57},    {ENXIO, 71},  {ENODEV, 71}, {ENAMETOOLONG, 64},
+      {ENOENT, 64}, {EISDIR, 64}, {EMFILE, 67}, {EBADMSG, 72}};
+  for (const auto& [error, number] : cases) EXPECT_EQ(fileErrorNumber(error), number) << error;
+}
+
+TEST_F(TextFileTest, ReadOnlyFilesAndDirectoriesAreError70) {
   if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
   put("LOCKED.DAT", "keep");
   fs::permissions(path("LOCKED.DAT"), fs::perms::owner_read);
