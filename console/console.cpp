@@ -367,7 +367,15 @@ void Console::setWidth(int columns) {
   if (columns != 40 && columns != 80) illegalCall();
   switch (screen_.mode) {
     case ScreenMode::Text:
-      if (screen_.width != columns) enterMode(ScreenMode::Text, columns);
+      // A new text width clears the screen (every page) and keeps the colours.
+      if (screen_.width != columns) {
+        screen_.width = columns;
+        screen_.activePage = 0;
+        screen_.visiblePage = 0;
+        resetPages();
+        screen_.cursorRow = 1;
+        screen_.cursorColumn = 1;
+      }
       return;
     case ScreenMode::Graphics320:
       if (columns == 80) enterMode(ScreenMode::Graphics640, 80);

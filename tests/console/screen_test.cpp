@@ -329,7 +329,10 @@ TEST_F(ScreenTest, KeyLabelLineShowsKeyTexts) {
 }
 
 TEST_F(ScreenTest, WidthFortyHasEightPagesAndWrapsAtForty) {
+  con.setColor(15, 1);
   con.setWidth(40);
+  EXPECT_EQ(con.attribute(), 31) << "a text width change keeps the colours";
+  EXPECT_EQ(con.screen().cell(0, 1, 1).attr, 31);
   EXPECT_EQ(con.screen().width, 40);
   for (int p = 0; p < 8; ++p) EXPECT_EQ(con.screen().pages[p].size(), 1000u);
   con.writeText(std::string(41, 'w'));
