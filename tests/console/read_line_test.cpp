@@ -196,6 +196,15 @@ TEST_F(ReadLineTest, ALongReplyWrapsAndScrollsLikeOutput) {
   EXPECT_EQ(trimmed(25), "");
 }
 
+TEST_F(ReadLineTest, ClearingAReplyThatScrolledBlanksBothRowsAndStaysWhereItWent) {
+  con.setCursor(24, 1);
+  keys(std::string(80, 'a') + "{Esc}b{Enter}");
+  con.readLine("", kText);
+  EXPECT_EQ(row(23), "? b" + spaces(77));
+  EXPECT_EQ(row(24), spaces(80));
+  EXPECT_EQ(cursor(), (std::pair{24, 1}));
+}
+
 TEST_F(ReadLineTest, EditingAWrappedReplyReflowsBothRows) {
   con.setCursor(10, 1);
   keys(std::string(79, 'a') + "{Home}" + "{Left}{Left}{Left}{Ins}XY{Enter}");
