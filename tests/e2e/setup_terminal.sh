@@ -4,11 +4,18 @@
 # before the last answer leaves an existing file untouched.
 set -euo pipefail
 
+if ! command -v tmux >/dev/null 2>&1; then
+  echo "tmux is not installed: the end-to-end test is skipped"
+  exit 0
+fi
 bin="${HESTIVA_BIN:?HESTIVA_BIN names the folder of the programs}/setup"
 work="$(mktemp -d)"
-session="hestiva-setup-$$"
+session="setup"
+socket="hestiva-e2e-setup-files-$$"
+# A tmux server of its own, without any user configuration.
+tmux() { command tmux -L "$socket" -f /dev/null "$@"; }
 cleanup() {
-  tmux kill-session -t "$session" 2>/dev/null || true
+  tmux kill-server 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
