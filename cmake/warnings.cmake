@@ -5,7 +5,10 @@ if(DEFINED ENV{CI})
 endif()
 set(HESTIVA_WARNINGS
   -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wdouble-promotion
-  -Wnon-virtual-dtor -Woverloaded-virtual -Wimplicit-fallthrough)
+  -Wnon-virtual-dtor -Woverloaded-virtual -Wimplicit-fallthrough
+  # GCC 12 reports -Wrestrict inside the standard library's string code at -O2 (a known false
+  # positive); the optimised builds would otherwise stop on it.
+  $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
 function(hestiva_warnings target)
   target_compile_options(${target} PRIVATE ${HESTIVA_WARNINGS})
   if(HESTIVA_WERROR)
