@@ -211,6 +211,20 @@ TEST_F(LoadTest, NoVentilationItemWithoutAFan) {
   EXPECT_EQ(st.pieLabel[3], "Air infiltration");
 }
 
+TEST_F(LoadTest, MainMenuFlagKeepsEveryValueButStillWaitsForLines) {
+  // With F2's flag set the numeric questions return at once with their defaults (areas and
+  // R-values of the loop then 0); the title, the yes/no questions and the names still wait.
+  st.mainMenuRequested = 1;
+  st.airChangesPerHour() = 2;
+  // A key already waiting when such a question looks is dropped: "x" stands for each.
+  EXPECT_FALSE(run(newRunDialogue, "T{Enter}xxxxxn{Enter}n{Enter}Wall{Enter}xx{Enter}"));
+  EXPECT_EQ(st.airChangesPerHour(), Single(2));
+  EXPECT_EQ(st.surfaceName[1], "Wall");
+  EXPECT_EQ(st.surfaceArea[1], Single(0));
+  EXPECT_EQ(st.surfaceRValue[1], Single(0));
+  EXPECT_EQ(st.surfaceCount, Single(3));
+}
+
 TEST_F(LoadTest, MonochromeEndsWithThePause) {
   st.monochromeDisplay = 1;
   EXPECT_FALSE(run(newRunDialogue, std::string(kPlainStart) + "{Enter}"));
