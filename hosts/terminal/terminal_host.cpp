@@ -489,19 +489,21 @@ std::optional<console::KeyPress> TerminalHost::waitInput(std::optional<milliseco
   Impl& m = *impl_;
   if (m.restored) throw console::ProgramStop{129};
   const Clock::time_point deadline = timeout ? Clock::now() + *timeout : Clock::time_point::max();
-  for (;;) {
+  // The terminal is looked at at least once, also with no time to wait (a keystroke poll).
+  for (bool looked = false;; looked = true) {
     m.serviceSignals();
     m.ringDueBells();
     if (auto key = m.takeKey()) return key;
     const Clock::time_point now = Clock::now();
-    if (now >= deadline) return std::nullopt;
+    if (looked && now >= deadline) return std::nullopt;
     Clock::time_point until = deadline;
     if (!m.input.empty()) until = std::min(until, m.lastInput + kEscapeWait);
     if (!m.bells.empty()) until = std::min(until, m.bells.front());
     int wait = -1;
     if (until != Clock::time_point::max()) {
       // Rounded up, so the wait never ends a little early and turns into a busy loop.
-      const auto left = std::chrono::ceil<milliseconds>(until - now).count();
+      const auto left =
+          std::chrono::ceil<milliseconds>(std::max(until - now, Clock::duration{0})).count();
       wait = static_cast<int>(std::clamp<long long>(left, 0, 1 << 30));
     }
     std::array<pollfd, 2> fds = {pollfd{g.inFd, POLLIN, 0}, pollfd{g.wakeRead, POLLIN, 0}};

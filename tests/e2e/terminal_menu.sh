@@ -53,7 +53,7 @@ keys() { tm send-keys -t e2e "$@"; }
 
 # The program, then what the terminal is like after it: its status and the line modes.
 tm new-session -d -s e2e -x 80 -y 25 -c "$work" \
-  "TERM=xterm-256color '$hestiva'; echo \"EXIT=\$?\"; stty -a > '$work/stty.txt'; sleep 600"
+  "'$hestiva'; echo \"EXIT=\$?\"; stty -a > '$work/stty.txt'; sleep 600"
 
 wait_for "When ready, hit any key\."
 [ "$(tm display -p -t e2e '#{alternate_on}')" = 1 ] || fail "Hestiva is not on the alternate screen"

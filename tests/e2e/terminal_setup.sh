@@ -51,7 +51,7 @@ expect_row() {
 repeat() { local s="" i; for ((i = 0; i < $2; i++)); do s+="$1"; done; printf '%s' "$s"; }
 
 tm new-session -d -s e2e -x 80 -y 25 -c "$work/run" \
-  "echo 'before setup'; TERM=xterm-256color '$setup'; echo \"EXIT=\$?\"; sleep 600"
+  "echo 'before setup'; '$setup'; echo \"EXIT=\$?\"; sleep 600"
 
 wait_for "Monochrome or Color Adapter Board \(M or C\)\? "
 [ "$(tm display -p -t e2e '#{alternate_on}')" = 0 ] || fail "setup is not on the main screen"

@@ -269,6 +269,29 @@ TEST(TerminalHost, KeysAsTheTerminalSendsThem) {
   p.wait();
 }
 
+TEST(TerminalHost, APollWithNoTimeToWaitStillReadsTheTerminal) {
+  PtyProgram p([](int report) {
+    auto host = openTerminalHost({});
+    if (!host) return 90;
+    host->present(menuScreen());
+    say(report, "ready\n");
+    // A keystroke poll, as a program that looks for a key between steps of its work.
+    for (int turn = 0; turn < 500; ++turn) {
+      if (const auto key = host->waitInput(0ms)) {
+        say(report, "c" + std::to_string(int{key->code}) + "\n");
+        break;
+      }
+      std::this_thread::sleep_for(5ms);
+    }
+    host->restore();
+    return 0;
+  });
+  ASSERT_TRUE(p.waitForReport("ready\n"));
+  p.type("7");
+  ASSERT_TRUE(p.waitForReport("c55\n"));
+  p.wait();
+}
+
 TEST(TerminalHost, CtrlLRedrawsTheWholeScreenAndIsNoKey) {
   PtyProgram p(reportKeys);
   ASSERT_TRUE(p.waitForReport("ready\n"));
