@@ -13,6 +13,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -290,6 +291,27 @@ TEST(TerminalHost, APollWithNoTimeToWaitStillReadsTheTerminal) {
   p.type("7");
   ASSERT_TRUE(p.waitForReport("c55\n"));
   p.wait();
+}
+
+TEST(TerminalHost, BeepsRingTheBellOneAfterAnother) {
+  PtyProgram p([](int report) {
+    auto host = openTerminalHost({});
+    if (!host) return 90;
+    host->present(menuScreen());
+    host->beep(800, 250);  // two beeps: the second rings when the first has sounded
+    host->beep(800, 250);
+    say(report, "beeped\n");
+    host->waitInput(500ms);
+    host->beep(1000, 50);  // the refusal chirp's two short tones ring once
+    host->beep(500, 50);
+    host->waitInput(200ms);
+    host->restore();
+    return 0;
+  });
+  ASSERT_TRUE(p.waitForReport("beeped\n"));
+  p.wait();
+  const std::string& out = p.output();
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\a'), 3);
 }
 
 TEST(TerminalHost, CtrlLRedrawsTheWholeScreenAndIsNoKey) {
