@@ -159,12 +159,23 @@ void onResize(int) {
   errno = saved;
 }
 
+// Whether a signal was set to be ignored when the program started (a program started in the
+// background by a shell without job control ignores SIGINT and SIGQUIT; under nohup, SIGHUP):
+// it stays ignored.
+bool ignored(int sig) {
+  struct sigaction current {};
+  ::sigaction(sig, nullptr, &current);
+  return (current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == SIG_IGN;
+}
+
 void installHandlers() {
   for (int sig : kEndSignals) {
+    ::sigaction(sig, nullptr, &g.previous[static_cast<std::size_t>(sig)]);
+    if (ignored(sig)) continue;
     struct sigaction action {};
     action.sa_handler = onEndSignal;
     sigemptyset(&action.sa_mask);
-    ::sigaction(sig, &action, &g.previous[static_cast<std::size_t>(sig)]);
+    ::sigaction(sig, &action, nullptr);
   }
   for (int sig : kCrashSignals) {
     struct sigaction action {};
@@ -175,6 +186,8 @@ void installHandlers() {
   }
   const std::array<void (*)(int), 3> handlers = {onStop, onContinue, onResize};
   for (std::size_t i = 0; i < kOtherSignals.size(); ++i) {
+    ::sigaction(kOtherSignals[i], nullptr, &g.previous[static_cast<std::size_t>(kOtherSignals[i])]);
+    if (kOtherSignals[i] == SIGTSTP && ignored(SIGTSTP)) continue;  // no suspending here
     struct sigaction action {};
     action.sa_handler = handlers[i];
     action.sa_flags = SA_RESTART;
@@ -431,7 +444,7 @@ struct TerminalHost::Impl {
         case InputKind::Interrupt:
           throw console::ProgramStop{130};
         case InputKind::Suspend:
-          ::raise(SIGTSTP);
+          if (!ignored(SIGTSTP)) ::raise(SIGTSTP);
           serviceSignals();
           break;
         case InputKind::Redraw:

@@ -60,6 +60,8 @@ class PtyProgram {
       ::close(pipeFds[0]);
       ::setenv("TERM", "xterm", 1);
       ::unsetenv("NO_COLOR");
+      // As a program started from an interactive shell: no signal ignored.
+      for (int sig : {SIGINT, SIGQUIT, SIGHUP, SIGTERM, SIGPIPE, SIGTSTP}) ::signal(sig, SIG_DFL);
       ::_exit(body(pipeFds[1]));
     }
     ::close(pipeFds[1]);
