@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Drives the real Hestiva on the terminal host inside tmux (80 x 25): start-up, the main menu
 # rows, F6 on the status line, option 6 and its return, F10 and "y", and the terminal left
-# usable (main screen back, line modes back) after the program ends.
+# usable (main screen back, line modes back) after the program ends; then Ctrl-C.
 set -euo pipefail
 
 if ! command -v tmux >/dev/null 2>&1; then
@@ -108,5 +108,23 @@ expect_row 1 "EXIT=0"
 for _ in $(seq 50); do [ -s "$work/stty.txt" ] && break; sleep 0.1; done
 for mode in icanon echo icrnl opost isig; do
   grep -Eq "(^| )$mode( |$)" "$work/stty.txt" || fail "the terminal was left without $mode"
+done
+
+# Ctrl-C, the break key, at the main menu: the program ends at once with status 130, and the
+# terminal is given back just the same.
+rm -f "$work/stty.txt"
+tm kill-session -t e2e
+tm new-session -d -s e2e -x 80 -y 25 -c "$work" \
+  "'$hestiva'; echo \"EXIT=\$?\"; stty -a > '$work/stty.txt'; sleep 600"
+wait_for "When ready, hit any key\."
+keys x
+wait_for "Choose an option:"
+keys C-c
+wait_for "^EXIT="
+expect_row 1 "EXIT=130"
+[ "$(tm display -p -t e2e '#{alternate_on}')" = 0 ] || fail "the alternate screen was not left"
+for _ in $(seq 50); do [ -s "$work/stty.txt" ] && break; sleep 0.1; done
+for mode in icanon echo icrnl opost isig; do
+  grep -Eq "(^| )$mode( |$)" "$work/stty.txt" || fail "Ctrl-C left the terminal without $mode"
 done
 echo "PASS: Hestiva in tmux"
