@@ -46,11 +46,12 @@ void setUpFunctionKeys(Session& s) {
                                                  {kCursorLeft, &s.cursorLeft},
                                                  {kCursorRight, &s.cursorRight},
                                                  {kCursorDown, &s.cursorDown}};
-  for (const auto& [key, routine] : cursorKeys) {
-    c.setKeyHandler(key, [&s, routine] {
+  for (const auto& entry : cursorKeys) {
+    Routine* routine = entry.second;
+    c.setKeyHandler(entry.first, [&s, routine] {
       if (*routine) (*routine)(s);
     });
-    c.keyOff(key);
+    c.keyOff(entry.first);
   }
 }
 
