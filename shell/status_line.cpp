@@ -40,8 +40,12 @@ void recoverFromError(Session& s, const console::BasicError& error) {
   console::Console& c = s.console;
   // No key handler runs until the program has resumed; presses are kept for later.
   c.suspendEvents(true);
-  if (c.screen().mode != console::ScreenMode::Text) {
-    // The line is written on the 80-column text screen, page 0, not on a chart.
+  const console::Screen& screen = c.screen();
+  if (screen.mode != console::ScreenMode::Text || screen.activePage != 0 ||
+      screen.visiblePage != 0 || screen.width != 80) {
+    // The line is written on the 80-column text screen, page 0: not on a chart, and not on the
+    // help page (an error inside the R-value picker), which would otherwise stay the page the
+    // menu is drawn on while page 0 keeps the old screen for the next help page to uncover.
     c.setScreenMode(0, 0, 0, 0);
     if (c.screen().width != 80) c.setWidth(80);
   }

@@ -175,6 +175,28 @@ TEST_F(ErrorRecoveryTest, OnAGraphicsScreenTheLineIsWrittenOnTheTextScreen) {
             padded(" ***** Error number  5  detected. Press any key for Main Menu."));
 }
 
+TEST_F(ErrorRecoveryTest, OnTheHelpPageTheLineIsWrittenOnPageZero) {
+  // An error inside the R-value picker comes while help page 1 is the page in use. The line goes
+  // to page 0 (under it, the question screen) so that the menu is drawn on page 0 again and a
+  // later help page does not uncover a stale screen.
+  rig.session.options[1] = [](shell::Session& s) {
+    s.console.writeText("QUESTION");
+    s.console.setScreenMode(0, 0, 1, 1);
+    s.console.writeText("PICKER");
+    throw BasicError{6};
+  };
+  EXPECT_FALSE(rig.run("1"));
+  const console::Screen& screen = rig.lastFrame();
+  EXPECT_EQ(screen.activePage, 0);
+  EXPECT_EQ(screen.visiblePage, 0);
+  EXPECT_EQ(ShellRig::row(screen, 25),
+            padded(" ***** Error number  6  detected. Press any key for Main Menu."));
+  // The page shown is page 0 with the error line, not the picker's page.
+  for (int r = 1; r <= 25; ++r) {
+    EXPECT_EQ(ShellRig::row(screen, r).find("PICKER"), std::string::npos) << r;
+  }
+}
+
 TEST_F(ErrorRecoveryTest, TheOptionNumberInForceIsKept) {
   std::vector<int> started;
   rig.session.options[1] = [&](shell::Session& s) {
