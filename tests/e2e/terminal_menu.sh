@@ -57,6 +57,9 @@ tm new-session -d -s e2e -x 80 -y 25 -c "$work" \
 
 wait_for "When ready, hit any key\."
 [ "$(tm display -p -t e2e '#{alternate_on}')" = 1 ] || fail "Hestiva is not on the alternate screen"
+# The welcome screen's drawing is on the 640-dot screen: braille cells (U+2800 to U+28FF).
+drawn=$(screen | LC_ALL=C grep -c $'\xe2[\xa0-\xa3]' || true)
+((drawn >= 5)) || fail "the welcome drawing shows on $drawn rows only"
 keys x
 
 wait_for "Choose an option:"
