@@ -13,7 +13,8 @@ namespace scan = console::scan;
 
 std::string printable(std::string_view bytes) {
   std::string out;
-  for (unsigned char b : bytes) {
+  for (const char ch : bytes) {
+    const auto b = static_cast<unsigned char>(ch);
     if (b == 27) {
       out += "ESC ";
     } else if (b < 32 || b >= 127) {
