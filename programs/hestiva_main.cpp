@@ -8,6 +8,7 @@
 #include "console/console.h"
 #include "console/host.h"
 #include "hosts/terminal/terminal_host.h"
+#include "programs/host_choice.h"
 #include "programs/wiring/wiring.h"
 
 namespace {
@@ -19,6 +20,8 @@ void usage(std::FILE* to) {
       "Usage: Hestiva\n"
       "Home energy and solar-heating calculator. Reads INITVAL.DFV (written by setup) from\n"
       "the current directory and runs on the terminal it is started from.\n"
+      "  --window   run in a desktop window instead of the terminal (chosen by itself when\n"
+      "             there is no terminal but a display)\n"
       "  --help     show this text\n"
       "  --version  show the version\n",
       to);
@@ -28,6 +31,7 @@ void usage(std::FILE* to) {
 
 int main(int argc, char** argv) {
   using namespace hestiva;
+  bool window = false;
   if (argc > 1) {
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
       usage(stdout);
@@ -37,24 +41,28 @@ int main(int argc, char** argv) {
       std::printf("Hestiva %s\n", HESTIVA_VERSION);
       return wiring::kNormalEnd;
     }
-    usage(stderr);
-    return kUsage;
+    if (argc == 2 && std::strcmp(argv[1], "--window") == 0) {
+      window = true;
+    } else {
+      usage(stderr);
+      return kUsage;
+    }
   }
 
-  std::unique_ptr<terminal::TerminalHost> host = terminal::openTerminalHost({});
-  if (!host) return kUsage;  // no terminal: the host has said so on standard error
+  const programs::ChosenHost host = programs::chooseHost(window, {});
+  if (!host.host) return kUsage;  // no terminal or window: the host has said why
 
   int status = wiring::kNormalEnd;
   std::string stopMessage;
   {
-    console::Console console(*host);
+    console::Console console(*host.host);
     try {
       status = wiring::runProgram(console, &stopMessage);
     } catch (const console::ProgramStop& stop) {
       status = stop.status;  // the break key, or the terminal gone
     }
   }
-  host->restore();
+  host.restore();
   if (!stopMessage.empty()) {
     // The stop was written on the program's own screen, which the terminal has just left: say it
     // again where the user returns to, between line ends as on that screen.

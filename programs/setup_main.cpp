@@ -8,6 +8,7 @@
 #include "console/console.h"
 #include "console/host.h"
 #include "hosts/terminal/terminal_host.h"
+#include "programs/host_choice.h"
 #include "setup/setup.h"
 
 namespace {
@@ -19,6 +20,8 @@ void usage(std::FILE* to) {
       "Usage: setup\n"
       "Asks for the display adapter and the site and household defaults, and writes them to\n"
       "INITVAL.DFV in the current directory, where Hestiva reads them at start-up.\n"
+      "  --window   run in a desktop window instead of the terminal (chosen by itself when\n"
+      "             there is no terminal but a display)\n"
       "  --help     show this text\n"
       "  --version  show the version\n",
       to);
@@ -28,6 +31,7 @@ void usage(std::FILE* to) {
 
 int main(int argc, char** argv) {
   using namespace hestiva;
+  bool window = false;
   if (argc > 1) {
     if (std::strcmp(argv[1], "--help") == 0 && argc == 2) {
       usage(stdout);
@@ -37,17 +41,21 @@ int main(int argc, char** argv) {
       std::printf("setup %s\n", HESTIVA_VERSION);
       return setup::kWritten;
     }
-    usage(stderr);
-    return kUsage;
+    if (std::strcmp(argv[1], "--window") == 0 && argc == 2) {
+      window = true;
+    } else {
+      usage(stderr);
+      return kUsage;
+    }
   }
 
-  std::unique_ptr<terminal::TerminalHost> host =
-      terminal::openTerminalHost({.alternateScreen = false, .programName = "setup"});
-  if (!host) return kUsage;  // no terminal: the host has said so on standard error
+  const programs::ChosenHost host =
+      programs::chooseHost(window, {.alternateScreen = false, .programName = "setup"});
+  if (!host.host) return kUsage;  // no terminal or window: the host has said why
 
   int status = setup::kWritten;
   {
-    console::Console console(*host);
+    console::Console console(*host.host);
     try {
       // A failure while writing shows its text on the screen, which stays on the terminal.
       status = setup::setupProgram(console);
@@ -55,6 +63,6 @@ int main(int argc, char** argv) {
       status = stop.status;  // Ctrl-C or the terminal gone: nothing has been written
     }
   }
-  host->restore();
+  host.restore();
   return status;
 }

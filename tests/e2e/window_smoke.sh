@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# The window host under a virtual X display: "Hestiva --window" opens its window, draws the
+# welcome screen and the main menu, takes key presses, and ends with status 0 on F10 and "y".
+set -uo pipefail
+bin="${HESTIVA_BIN:?HESTIVA_BIN names the folder of the built programs}"
+tools="$bin/../tools"
+for tool in Xvfb xdotool convert import; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 0; }
+done
+
+work=$(mktemp -d)
+xpid=""
+hpid=""
+cleanup() {
+  [ -n "$hpid" ] && kill "$hpid" 2>/dev/null
+  [ -n "$xpid" ] && kill "$xpid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; [ -f "$work/out.log" ] && cat "$work/out.log"; exit 1; }
+
+display=""
+for n in $(seq 91 140); do
+  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
+done
+[ -n "$display" ] || fail "no free display number"
+Xvfb "$display" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
+xpid=$!
+for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+export DISPLAY="$display" SDL_AUDIODRIVER=dummy
+
+cd "$work" && "$tools/initval_defaults" || fail "cannot write INITVAL.DFV"
+"$bin/Hestiva" --window >"$work/out.log" 2>&1 &
+hpid=$!
+if grep -q "no window" "$work/out.log" 2>/dev/null; then echo "SKIP: built without the window host"; exit 0; fi
+
+win=""
+for _ in $(seq 100); do
+  win=$(xdotool search --name '^Hestiva$' 2>/dev/null | head -n 1)
+  [ -n "$win" ] && break
+  kill -0 "$hpid" 2>/dev/null || break
+  sleep 0.1
+done
+if [ -z "$win" ]; then
+  grep -q "no window" "$work/out.log" && { echo "SKIP: built without the window host"; exit 0; }
+  fail "no window appeared"
+fi
+
+# The share of lit pixels in the window: the welcome drawing, then the menu's text.
+lit() {
+  import -window "$win" "$work/shot.png" 2>/dev/null || return 1
+  convert "$work/shot.png" -colorspace gray -threshold 40% -format "%[fx:mean]" info:
+}
+sleep 0.5
+welcome=$(lit) || fail "no screenshot"
+awk -v v="$welcome" 'BEGIN { exit !(v > 0.005 && v < 0.2) }' || fail "welcome screen lit share $welcome"
+size=$(identify -format "%wx%h" "$work/shot.png")
+[ "$size" = "640x480" ] || fail "window is $size, not 640x480"
+
+xdotool key --window "$win" space
+sleep 0.5
+menu=$(lit) || fail "no screenshot"
+awk -v v="$menu" 'BEGIN { exit !(v > 0.01 && v < 0.3) }' || fail "menu lit share $menu"
+[ "$menu" != "$welcome" ] || fail "the screen did not change after a key"
+
+xdotool key --window "$win" F10
+sleep 0.3
+xdotool key --window "$win" y Return
+for _ in $(seq 50); do kill -0 "$hpid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$hpid" 2>/dev/null && fail "Hestiva did not end after F10 and y"
+wait "$hpid"
+status=$?
+hpid=""
+[ "$status" = 0 ] || fail "exit status $status"
+echo "PASS: window host under Xvfb (welcome $welcome, menu $menu)"
