@@ -2,14 +2,21 @@
 # The README's run command. Builds the release programs (installing the build tools first on a
 # fresh Debian machine, as root) and starts Hestiva in the current directory, writing the
 # default INITVAL.DFV there first when there is none: the file setup writes when every default
-# is accepted with a colour adapter. "./tools/run.sh setup" runs setup instead.
+# is accepted with a colour adapter. "./tools/run.sh setup" runs setup instead; "--window" (after
+# the program's name, if any) opens a desktop window instead of using the terminal.
 set -euo pipefail
 
+program=Hestiva
+if [ "${1:-}" = setup ]; then
+  program=setup
+  shift
+fi
+args=()
 case "$#:${1:-}" in
-  0:) program=Hestiva ;;
-  1:setup) program=setup ;;
+  0:) ;;
+  1:--window) args=(--window) ;;
   *)
-    echo "Usage: $0 [setup]" >&2
+    echo "Usage: $0 [setup] [--window]" >&2
     exit 2
     ;;
 esac
@@ -20,7 +27,7 @@ build="$root/build/run"
 
 cd "$root"
 source tools/deps.sh
-hestiva_install_deps
+if [ ${#args[@]} -gt 0 ]; then hestiva_install_deps window; else hestiva_install_deps; fi
 jobs=$(nproc 2>/dev/null || echo 2)
 log="$(mktemp)"
 trap 'rm -f "$log"' EXIT
@@ -39,4 +46,4 @@ if [ "$program" = Hestiva ] && [ ! -e INITVAL.DFV ]; then
 fi
 rm -f "$log"
 trap - EXIT
-exec "$build/programs/$program"
+exec "$build/programs/$program" "${args[@]}"
