@@ -27,7 +27,10 @@ done
 Xvfb "$display" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
 xpid=$!
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
-export DISPLAY="$display" SDL_AUDIODRIVER=dummy
+export DISPLAY="$display" SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software
+# The X and D-Bus client libraries keep allocations to the end of the process; in a sanitizer
+# build the leak check would report them as the program's own. Every other test checks leaks.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 cd "$work" && "$tools/initval_defaults" || fail "cannot write INITVAL.DFV"
 "$bin/Hestiva" --window >"$work/out.log" 2>&1 &
