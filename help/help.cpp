@@ -251,14 +251,10 @@ void showHelp(shell::Session& s) {
 
   con.clearScreen();
   con.setScreenMode(0, 0, 0, 0);
-  int row = console::roundToInt(s.state.cursorRow);
-  int column = console::roundToInt(s.state.cursorColumn);
-  if (row == 0 && column == 0) {
-    // No position saved yet (help from the welcome screen, before the main menu's first pass).
-    row = 1;
-    column = 1;
-  }
-  con.setCursor(row, column);
+  // A position that does not fit the screen of this moment (a column beyond 40 after help from
+  // the pie chart) is error 5. Before any position is saved (help from the welcome screen) the
+  // run state's start values put the cursor on row 1, column 1.
+  con.setCursor(console::roundToInt(s.state.cursorRow), console::roundToInt(s.state.cursorColumn));
 }
 
 }  // namespace hestiva::help

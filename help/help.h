@@ -8,8 +8,7 @@ namespace hestiva::help {
 // Shows the page of helpContext (0 general, 1 blank, 2 hot water, 3 solar, 4 investment,
 // 5 building load, 6 the R-value material picker, 7 collector sizing; anything else nothing),
 // waits for a key (the pause sets pendingOption), then shows page 0 again with the cursor at
-// (cursorRow, cursorColumn), rounded. When no position has been saved yet (both 0, before the
-// main menu's first pass) the cursor goes to row 1, column 1.
+// (cursorRow, cursorColumn), rounded; a position outside the screen of that moment is error 5.
 void showHelp(shell::Session& s);
 
 }  // namespace hestiva::help

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "help/help.h"
+#include "shell/run_state.h"
 #include "tests/charts/screen_support.h"
 
 namespace hestiva::charts {
@@ -103,12 +104,11 @@ TEST(Welcome, MonochromeDisplayShowsTheTextsOnly) {
 
 // F1 on the welcome screen: the help shows at 80 columns (the screen is in the 640-dot mode by
 // then), the drawing is gone when it closes, the cursor goes to row 1, column 1 (no position
-// has been saved yet), and the wait goes on.
+// has been saved yet: the run state's start values), and the wait goes on.
 TEST(Welcome, HelpFromTheWelcomeScreen) {
   Rig rig;
-  rig.state.helpContext = 0;
-  rig.state.cursorRow = 0;
-  rig.state.cursorColumn = 0;
+  shell::initializeRunState(rig.state);
+  ASSERT_EQ(rig.state.helpContext.value(), 0.0f);
   rig.console.setKeyHandler(1, [&rig] { help::showHelp(rig.session); });
   rig.console.keyOn(1);
   rig.host.type({f1(), key('x'), key('y')});

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/basic_error.h"
@@ -313,13 +314,18 @@ TEST_F(Help, SavedPositionIsRoundedAndAnInvalidOneIsIllegalFunctionCall) {
   EXPECT_EQ(rig.console.screen().cursorRow, 8);
   EXPECT_EQ(rig.console.screen().cursorColumn, 10);
 
-  rig.state.cursorRow = 26;
-  rig.state.cursorColumn = 1;
-  try {
-    showHelp(rig.session);
-    FAIL() << "no error";
-  } catch (const console::BasicError& e) {
-    EXPECT_EQ(e.number, 5);
+  // Row 0 and column 0 are no more a place than row 26 or column 81.
+  for (const auto& [row, column] : {std::pair{26.0f, 1.0f}, std::pair{0.0f, 0.0f},
+                                    std::pair{1.0f, 0.0f}, std::pair{1.0f, 81.0f}}) {
+    SCOPED_TRACE(::testing::Message() << "row " << row << ", column " << column);
+    rig.state.cursorRow = row;
+    rig.state.cursorColumn = column;
+    try {
+      showHelp(rig.session);
+      ADD_FAILURE() << "no error";
+    } catch (const console::BasicError& e) {
+      EXPECT_EQ(e.number, 5);
+    }
   }
 }
 
