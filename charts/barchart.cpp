@@ -53,8 +53,6 @@ void drawBarChart(shell::Session& s) {
   shell::RunState& st = s.state;
   console::Console& c = s.console;
   const int count = console::roundToInt(st.chartCount);
-  // The label and value tables hold kBarItems items; an index beyond them is error 9.
-  if (count > static_cast<int>(shell::kBarItems)) throw console::BasicError{9};
 
   c.setScreenMode(0);
   c.setWidth(80);
@@ -63,6 +61,10 @@ void drawBarChart(shell::Session& s) {
 
   c.tabTo(28);
   c.writeText(st.chartTitle);
+
+  // The label and value tables hold kBarItems items: the search for the largest value is the
+  // first to reach beyond them, so the title is already on the screen at error 9.
+  if (count > static_cast<int>(shell::kBarItems)) throw console::BasicError{9};
 
   Single barMax = 0;
   for (int i = 1; i <= count; ++i) {

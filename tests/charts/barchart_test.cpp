@@ -154,5 +154,19 @@ TEST_F(BarChart, NoPositiveValueIsADivisionByZeroAfterTheTopRule) {
   EXPECT_EQ(row(6), padded(""));
 }
 
+TEST_F(BarChart, MoreItemsThanTheTablesHoldIsError9AfterTheTitle) {
+  chart({{"Jan", 1}});
+  state.chartCount = 13;
+  try {
+    draw();
+    ADD_FAILURE() << "no error";
+  } catch (const console::BasicError& error) {
+    EXPECT_EQ(error.number, 9);
+  }
+  console.present();
+  EXPECT_EQ(row(1), padded(std::string(27, ' ') + "Solar Flux on Collector"));
+  EXPECT_EQ(row(4), padded(""));
+}
+
 }  // namespace
 }  // namespace hestiva::charts
