@@ -52,21 +52,30 @@ void MoneyTemplate(benchmark::State& state) {
 }
 BENCHMARK(MoneyTemplate);
 
-// A session that walks every option: hot water, solar flux with its chart, a building of one
-// surface, investment payback, collector sizing, the reserved options, a save and a load, help
-// pages and the unit keys, then F10 and "y".
+// A session that walks every option: hot water with its pie chart, solar flux with its bar chart,
+// a new building with a basement floor, below-grade walls and an R-value from the material
+// picker, then the element editor (an area changed, a surface added, the calculation again),
+// investment payback, collector sizing for the heat load, the two reserved options, a save and
+// a load, the main menu help, the unit keys, F3 in a question, and at last F10 and "y". The run
+// must end normally: a script that runs out of keys part-way measures less than it claims.
 const char* kSession =
     " "  // welcome screen
-    "1{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}g{Enter}{Enter}n"
-    "{Enter}2{Enter}{Enter}{Enter}y{Enter} "  // solar flux and its bar chart
-    "3Test house{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}n{Enter}n{Enter}"
-    "Wall{Enter}100{Enter}11{Enter}{Enter}n{Enter} "
-    "4{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}e{Enter}{Enter}{Enter}o{Enter} "
-    "5{Enter}h{Enter}a{Enter} "
+    "1{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}g{Enter}{Enter}"
+    "y{Enter} "                        // hot water and its pie chart
+    "2{Enter}{Enter}{Enter}y{Enter} "  // solar flux and its bar chart
+    "3Test house{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}"
+    "y{Enter}30{Enter}40{Enter}6{Enter}"              // basement floor
+    "y{Enter}{Enter}{Enter}{Enter}4{Enter}11{Enter}"  // below-grade walls
+    "North wall{Enter}320{Enter}11{Enter}"
+    "Window{Enter}40{Enter}{F1}{Right}{Down}{Down}+{Down}+={Enter}"  // the material picker
+    "{Enter}y{Enter} "                                               // the report and its pie chart
+    "3e1{Enter}a400{Enter}-1{Enter}Door{Enter}20{Enter}2{Enter}0{Enter}n{Enter}"  // the editor
+    "4{Enter}{Enter}{Enter}5000{Enter}{Enter}{Enter}o{Enter}{Enter}{Enter}e{Enter} "
+    "5{Enter}H{Enter}w{Enter} "
     "6 7 "
     "8BENCH.DAT{Enter}9BENCH.DAT{Enter}"
-    "{F6}{F5}{F1} "
-    "{F10}y";
+    "{F6}{F5}{F1} {F6}1{F3}n{Enter}{F5}"
+    "{F10}y{Enter}";
 
 void ScriptedSession(benchmark::State& state) {
   testing::TempDirectory dir;
@@ -79,6 +88,8 @@ void ScriptedSession(benchmark::State& state) {
     try {
       benchmark::DoNotOptimize(wiring::runProgram(console));
     } catch (const hosts::ScriptEnded&) {
+      state.SkipWithError("the session ran out of keys before F10 and y");
+      break;
     }
     delivered += host.keysDelivered();
   }
