@@ -102,6 +102,14 @@ TEST_F(EditorTest, NewSurfaceGoesAfterTheBasementEntries) {
   EXPECT_EQ(st.surfaceCount, Single(7));
   EXPECT_EQ(st.surfaceName[7], "");
   EXPECT_EQ(row(1), padded("Enter width of basement            [      0.00 ] "));
+  // Enter at the area and R-value questions gave the surface 0 and 0: it counts for nothing.
+  EXPECT_EQ(st.surfaceArea[7], Single(0));
+  EXPECT_EQ(st.surfaceRValue[7], Single(0));
+  EXPECT_FALSE(run(elementEditor, "e0{Enter}"));
+  EXPECT_EQ(row(4).substr(0, 6), "Wall  ");
+  EXPECT_EQ(row(5).substr(0, 6), "Window");
+  EXPECT_EQ(row(6).substr(0, 6), "Attic ");
+  EXPECT_EQ(row(7), padded(""));
 }
 
 TEST_F(EditorTest, NewSurfaceScreen) {

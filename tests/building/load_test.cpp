@@ -211,6 +211,22 @@ TEST_F(LoadTest, NoVentilationItemWithoutAFan) {
   EXPECT_EQ(st.pieLabel[3], "Air infiltration");
 }
 
+TEST_F(LoadTest, EmptyOrOtherAnswerAtTheChartQuestionDrawsNothing) {
+  // An empty answer counts as "N"; a word gives pendingOption 0; neither draws the chart.
+  for (const char* answer : {"{Enter}", "no{Enter}"}) {
+    SCOPED_TRACE(answer);
+    st.pendingOption = -1;
+    st.chartCount = 0;
+    EXPECT_TRUE(run(newRunDialogue, std::string(kPlainStart) + "{Enter}" + answer));
+    EXPECT_EQ(st.pendingOption, Single(0));
+    EXPECT_EQ(st.chartCount, Single(0));
+    EXPECT_EQ(con.screen().mode, console::ScreenMode::Text);
+    // The reply's line end on row 25 scrolled the report up by one row.
+    EXPECT_EQ(row(11), padded("Yearly heating requirement is  11.42153  million BTU's"));
+  }
+  EXPECT_EQ(st.answer, "no");
+}
+
 TEST_F(LoadTest, MainMenuFlagKeepsEveryValueButStillWaitsForLines) {
   // With F2's flag set the numeric questions return at once with their defaults (areas and
   // R-values of the loop then 0); the title, the yes/no questions and the names still wait.
