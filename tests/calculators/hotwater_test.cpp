@@ -172,7 +172,8 @@ TEST(HotWaterOption, MetricVolumesAndTemperatures) {
   const CalculatorRun run(
       "{Enter}{F6}1{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}");
   EXPECT_EQ(run.row(10), promptRow("OTHER HOT WATER USAGE", "189.50"));
-  EXPECT_NE(run.row(12).find(" liters"), std::string::npos) << run.row(12);
+  // 722 gallons a week, shown in liters (722 / 0.26385).
+  EXPECT_EQ(run.row(12), "Total weekly hot water use is  2736.403  liters");
   EXPECT_EQ(run.row(14), promptRow("Temperature of inlet water", "9.99"));
   EXPECT_EQ(run.row(15), promptRow("Temperature of hot water outlet", "59.94"));
   // The two conversions are not exact inverses.
