@@ -219,6 +219,7 @@ void OutputFile::setWriteFault(std::function<int(int)> fault) {
 struct InputFile::Impl {
   std::string data;  // the file up to its first byte 26
   std::size_t pos = 0;
+  NumberStart numberStart = NumberStart::SkipBlanksAndLineEnds;
 
   bool atEnd() const { return pos >= data.size(); }
   char peek() const { return atEnd() ? '\0' : data[pos]; }
@@ -240,7 +241,8 @@ struct InputFile::Impl {
   }
 };
 
-InputFile::InputFile(std::string name) : impl_(std::make_unique<Impl>()) {
+InputFile::InputFile(std::string name, NumberStart numberStart) : impl_(std::make_unique<Impl>()) {
+  impl_->numberStart = numberStart;
   if (name.empty() || name.find('\0') != std::string::npos) throw BasicError{64};
   const int fd = ::open(name.c_str(), O_RDONLY);
   if (fd < 0) {
@@ -298,7 +300,10 @@ std::string InputFile::readText() {
 
 Single InputFile::readNumber() {
   Impl& f = *impl_;
-  while (!f.atEnd() && (isBlank(f.data[f.pos]) || isLineEnd(f.data[f.pos]))) ++f.pos;
+  const bool skipLineEnds = f.numberStart == NumberStart::SkipBlanksAndLineEnds;
+  while (!f.atEnd() && (isBlank(f.data[f.pos]) || (skipLineEnds && isLineEnd(f.data[f.pos])))) {
+    ++f.pos;
+  }
   if (f.atEnd()) throw BasicError{62};
   const std::size_t start = f.pos;
   while (!f.atEnd() && !isBlank(f.data[f.pos]) && f.data[f.pos] != ',' &&

@@ -49,12 +49,17 @@ int fileErrorNumber(int systemError);
 // An input file read field by field: blanks before a field are skipped; a text field starting
 // with a double quote runs to the next double quote, any other text field to the next comma or
 // line end (trailing blanks removed); a number field runs to the next blank, comma or line end
-// (line ends before it skipped too) and is read by the number grammar; after a field, blanks are
+// (line ends before it skipped too, unless NumberStart says otherwise) and is read by the number
+// grammar; after a field, blanks are
 // skipped and one comma or one line end is consumed. Reading past the end (or the byte 26) is
 // error 62; a missing file error 53.
 class InputFile {
  public:
-  explicit InputFile(std::string name);
+  // What comes before a number field: the initial-values file skips line ends there too, the
+  // element data file only blanks (an empty line where a number stands reads as 0).
+  enum class NumberStart { SkipBlanksAndLineEnds, SkipBlanks };
+  explicit InputFile(std::string name,
+                     NumberStart numberStart = NumberStart::SkipBlanksAndLineEnds);
   ~InputFile();
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;

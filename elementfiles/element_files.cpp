@@ -195,7 +195,7 @@ void loadElementData(shell::Session& s) {
 
 void loadElementFile(shell::Session& s) {
   try {
-    console::InputFile file(s.state.dataFileName);
+    console::InputFile file(s.state.dataFileName, console::InputFile::NumberStart::SkipBlanks);
     const ElementData data = readElementData(file);
     applyElementData(s.state, data);
   } catch (const BasicError&) {

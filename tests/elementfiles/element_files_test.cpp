@@ -190,6 +190,22 @@ TEST_F(ElementFilesTest, LoadReadsTheExampleFileAndLeavesLaterEntries) {
   EXPECT_EQ(screenRow(1), "");
 }
 
+TEST_F(ElementFilesTest, AnEmptyLineWhereANumberStandsReadsAsZero) {
+  // Only blanks are skipped before a field of this file: a number field on an empty line is
+  // empty, reads as 0, and its line end is taken with it.
+  std::string file = kExampleFile;
+  const std::size_t at = file.rfind(" 9 \r\n");
+  ASSERT_NE(at, std::string::npos);
+  file.replace(at, 5, "\r\n");
+  dir.write("HOUSE.DAT", file + "\x1a");
+  loadElementFile(session);
+  EXPECT_EQ(beeps(), 0);
+  EXPECT_EQ(state.weeklyUses[3], Single(7));
+  EXPECT_EQ(state.weeklyUses[4], Single(0));
+  EXPECT_EQ(state.weeklyUses[5], Single(2));
+  EXPECT_EQ(state.weeklyUses[7], Single(2));
+}
+
 TEST_F(ElementFilesTest, SaveAndLoadRoundTripWithCommasInNameAndTitle) {
   state.runTitle = "Hall, east wing";
   state.surfaceCount = 4;

@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::writeFile("FUZZ.DAT", std::string_view(reinterpret_cast<const char*>(data), size));
   elementfiles::ElementData read;
   try {
-    console::InputFile file("FUZZ.DAT");
+    console::InputFile file("FUZZ.DAT", console::InputFile::NumberStart::SkipBlanks);
     read = elementfiles::readElementData(file);
   } catch (const console::BasicError&) {
     return 0;
