@@ -682,7 +682,9 @@ std::string Console::readReply() {
         erase(0, reply.size());
       } else if (c == 9) {
         const auto room = static_cast<std::size_t>(kMaxReply) - reply.size();
-        const auto spaces = static_cast<std::size_t>(8 - (columnAt(cursor) - 1) % 8);
+        // Spaces up to the next screen column that is a multiple of 8: the cursor lands on
+        // column 8, 16, 24, ... (from column 8 itself the next one is 16).
+        const auto spaces = static_cast<std::size_t>(8 - columnAt(cursor) % 8);
         if (room == 0) {
           chirp();
         } else {

@@ -155,15 +155,34 @@ TEST_F(ReadLineTest, TheReplyHoldsAtMost255Characters) {
 }
 
 TEST_F(ReadLineTest, TabInsertsSpacesToTheNextColumnThatIsAMultipleOf8) {
+  // Spaces are written up to that column: the cursor lands on it, as a zone's spaces stop at the
+  // zone's first column.
   keys("{Tab}x{Tab}{Tab}y{Enter}");
   const std::vector<Item> values = con.readLine("", kText);
-  // "? " ends in column 2: spaces fill columns 3-8, x stands in column 9, then 10-16 and 17-24.
-  EXPECT_EQ(trimmed(1), "?       x" + spaces(15) + "y");
-  EXPECT_EQ(std::get<std::string>(values[0]), "x" + spaces(15) + "y");
+  // "? " ends in column 2: spaces fill columns 3-7 and x stands in column 8; from column 9 the
+  // next multiple of 8 is 16, from column 16 it is 24, where y stands.
+  EXPECT_EQ(trimmed(1), "?      x" + spaces(15) + "y");
+  EXPECT_EQ(std::get<std::string>(values[0]), "x" + spaces(15) + "y") << "leading blanks skipped";
+  EXPECT_EQ(con.screen().cell(0, 1, 8).code, 'x');
+  EXPECT_EQ(con.screen().cell(0, 1, 24).code, 'y');
 
   keys("ab{Left}{Tab}{Enter}");
-  EXPECT_EQ(std::get<std::string>(con.readLine("", kText)[0]), "a     b")
-      << "inserted before the cursor: b was in column 4, spaces fill columns 4-8";
+  EXPECT_EQ(std::get<std::string>(con.readLine("", kText)[0]), "a    b")
+      << "inserted before the cursor: b was in column 4, spaces fill columns 4-7";
+
+  struct Case {
+    int column;          // where Tab is pressed
+    std::size_t spaces;  // what it inserts there
+  };
+  // From column 80 (a multiple of 8) the spaces go on over the row end to column 8 below.
+  for (const Case& c :
+       {Case{4, 4}, Case{7, 1}, Case{8, 8}, Case{9, 7}, Case{16, 8}, Case{79, 1}, Case{80, 8}}) {
+    SCOPED_TRACE(c.column);
+    con.clearScreen();
+    con.setCursor(5, c.column - 3);  // "? " and the opening quote come first
+    keys("\"{Tab}z\"{Enter}");
+    EXPECT_EQ(std::get<std::string>(con.readLine("", kText)[0]), spaces(c.spaces) + "z");
+  }
 }
 
 TEST_F(ReadLineTest, DeletingBlanksTheCellsTheReplyLeft) {
