@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# SIGTERM and SIGHUP in the middle of saving: Hestiva, with a building of 25 surfaces, is told to
-# save it over an element data file holding another building, again and again, and is killed
-# at a random moment. Each time the file must hold exactly the old building or exactly the new
-# one, as Hestiva writes them, never a part of one; a kill that lands inside a save leaves only
-# its temporary file beside it. The number of kills that landed inside a save is reported.
+# SIGTERM and SIGHUP in the middle of saving: Hestiva is told to save a building of 25 surfaces
+# over an element data file holding another one, load that other one and save it back, and so
+# on, and is killed at a random moment. Each time the file must hold exactly the old building or
+# exactly the new one, as Hestiva writes them, never a part of one; a kill that lands inside a
+# save leaves only its temporary file beside it. The number of kills that landed inside a save
+# is reported.
 set -euo pipefail
 source "$(dirname "$0")/harden_lib.bash"
 rounds="${HARDEN_SAVE_ROUNDS:-24}"
@@ -44,9 +45,13 @@ done
 grep -q "Old wall 23" "$work/OLD.DAT" || fail "OLD.DAT does not hold the old building"
 grep -q "New wall 23" "$work/NEW.DAT" || fail "NEW.DAT does not hold the new building"
 cp "$work/NEW.DAT" "$work/HOUSE.DAT"
+cp "$work/OLD.DAT" "$work/A.DAT"
+cp "$work/NEW.DAT" "$work/B.DAT"
 
+# Saves that turn the file from one building to the other each time: the old building loaded
+# and saved, the new one loaded and saved, and so on.
 saves=()
-for _ in $(seq 40); do saves+=(8 BIG.DAT Enter); done
+for _ in $(seq 20); do saves+=(9 A.DAT Enter 8 BIG.DAT Enter 9 B.DAT Enter 8 BIG.DAT Enter); done
 inside=0 old=0 new=0
 for round in $(seq "$rounds"); do
   signal=TERM
