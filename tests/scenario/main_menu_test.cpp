@@ -163,6 +163,18 @@ TEST(ExitConfirmation, RepliesAndKeys) {
   }
 }
 
+TEST(ExitConfirmation, AReplyOtherThanYKeepsTheOptionNumberInForce) {
+  // The 3 that closes the main-menu help page is the pause's option number; the menu keystroke
+  // that follows is F10, whose question does not replace it, so after "n" the next pass starts
+  // option 3 without drawing the menu.
+  const ProgramRun run = runHestiva({.keys = "{F1}3{F10}n{Enter}"});
+  const std::vector<Frame> after = run.framesAfterKeys(5);
+  ASSERT_EQ(after.size(), 1u);
+  EXPECT_FALSE(isMenu(after[0].screen));
+  EXPECT_NE(ProgramRun::row(after[0].screen, 25).find("Mode is ENERGY LOAD."), std::string::npos);
+  EXPECT_EQ(run.plainBeeps(), 2u);
+}
+
 TEST(ReservedOptions, BeepTwiceShowTheMessageAndPause) {
   for (const char* option : {"6", "7"}) {
     SCOPED_TRACE(option);
