@@ -99,6 +99,26 @@ void ScriptedSession(benchmark::State& state) {
 }
 BENCHMARK(ScriptedSession)->Unit(benchmark::kMillisecond);
 
+// Start-up to the first frame: initial values read, tables filled, the welcome screen drawn and
+// presented, up to its wait for a key (where the script, having no key, ends the run).
+void StartToWelcome(benchmark::State& state) {
+  testing::TempDirectory dir;
+  dir.write("INITVAL.DFV", testing::defaultInitialValues());
+  for (auto _ : state) {
+    hosts::ScriptHost host(std::vector<console::KeyPress>{});
+    console::Console console(host);
+    try {
+      wiring::runProgram(console);
+    } catch (const hosts::ScriptEnded&) {
+    }
+    if (host.screens().empty()) {
+      state.SkipWithError("no frame was presented");
+      break;
+    }
+  }
+}
+BENCHMARK(StartToWelcome)->Unit(benchmark::kMillisecond);
+
 // The main menu as the program draws it, for the renderer benchmarks.
 console::Screen menuScreen() {
   testing::TempDirectory dir;
