@@ -208,6 +208,20 @@ TEST_F(KeyboardTest, PressesDuringSuspensionAreServedAfterItEnds) {
   EXPECT_EQ(served, 1);
 }
 
+TEST_F(KeyboardTest, TwoPressesBeforeTheNextDispatchPointAreServedOnce) {
+  // Presses taken while no handler may run (the error recovery's wait) set one pending flag.
+  int served = 0;
+  con.setKeyHandler(1, [&] { ++served; });
+  con.keyOn(1);
+  con.suspendEvents(true);
+  keys("{F1}{F1}k");
+  EXPECT_EQ(con.waitKey(), "k");
+  con.suspendEvents(false);
+  con.currentRow();
+  con.currentRow();
+  EXPECT_EQ(served, 1);
+}
+
 TEST_F(KeyboardTest, AHandlerThatSwitchesItsKeyOffStaysOff) {
   con.setKeyHandler(11, [&] { con.keyOff(11); });
   con.keyOn(11);
