@@ -176,6 +176,16 @@ TEST(SolarFluxOption, YesShowsTheBarChartOfTheMonthlyTotals) {
   EXPECT_EQ(hosts::rowText(run.screen(), 25).substr(0, 34), "     When ready, hit any key.     ");
 }
 
+TEST(SolarFluxOption, AMonochromeDisplayIsStillOfferedTheTextBarChart) {
+  const CalculatorRun run(std::string(kStart) + "{Enter}{Enter}{Enter}y{Enter}",
+                          hestiva::testing::defaultInitialValues(/*monochrome=*/true));
+  EXPECT_EQ(run.row(1), upTo("", 28) + "Solar Flux on Collector");
+  EXPECT_EQ(hosts::rowText(run.screen(), 6).substr(0, 11),
+            "Jan      " + std::string(1, static_cast<char>(179)) +
+                std::string(1, static_cast<char>(219)));
+  EXPECT_EQ(hosts::rowText(run.screen(), 25).substr(0, 34), "     When ready, hit any key.     ");
+}
+
 TEST(SolarFluxOption, ACollectorThatSeesNoSunGivesABarChartOfZeros) {
   // Facing straight down, every hour is 0; the chart's scale then divides by zero.
   const CalculatorRun run(std::string(kStart) + "{Enter}180{Enter}{Enter}y{Enter}");
