@@ -29,7 +29,7 @@ TEST_F(ScreenTest, StartsClearWithAttribute7AndCursorHome) {
   for (int r = 1; r <= 25; ++r) EXPECT_EQ(row(r), spaces(80));
   EXPECT_EQ(con.screen().cell(0, 1, 1).attr, 7);
   EXPECT_EQ(cursor(), Pos(1, 1));
-  for (int p = 0; p < 4; ++p) EXPECT_EQ(con.screen().pages[p].size(), 2000u);
+  for (std::size_t p = 0; p < 4; ++p) EXPECT_EQ(con.screen().pages[p].size(), 2000u);
 }
 
 TEST_F(ScreenTest, EightyCharactersAndALineEndLeaveAnEmptyRow) {
@@ -174,9 +174,9 @@ TEST_F(ScreenTest, SetCursorPositionsAndVisibility) {
   EXPECT_EQ(con.currentRow(), 3);
   EXPECT_EQ(con.currentColumn(), 5);
 
-  for (const auto& [r, c] : std::vector<std::pair<int, int>>{{0, 1}, {26, 1}, {1, 0}, {1, 81}}) {
-    SCOPED_TRACE(::testing::Message() << r << "," << c);
-    expectError(5, [&] { con.setCursor(r, c); });
+  for (const Pos& bad : std::vector<Pos>{{0, 1}, {26, 1}, {1, 0}, {1, 81}}) {
+    SCOPED_TRACE(::testing::Message() << bad.first << "," << bad.second);
+    expectError(5, [&] { con.setCursor(bad.first, bad.second); });
     EXPECT_EQ(cursor(), Pos(3, 5)) << "a refused call moves nothing";
   }
   con.setCursor(25, 80);
@@ -334,7 +334,7 @@ TEST_F(ScreenTest, WidthFortyHasEightPagesAndWrapsAtForty) {
   EXPECT_EQ(con.attribute(), 31) << "a text width change keeps the colours";
   EXPECT_EQ(con.screen().cell(0, 1, 1).attr, 31);
   EXPECT_EQ(con.screen().width, 40);
-  for (int p = 0; p < 8; ++p) EXPECT_EQ(con.screen().pages[p].size(), 1000u);
+  for (std::size_t p = 0; p < 8; ++p) EXPECT_EQ(con.screen().pages[p].size(), 1000u);
   con.writeText(std::string(41, 'w'));
   EXPECT_EQ(row(1), std::string(40, 'w'));
   EXPECT_EQ(cursor(), Pos(2, 2));
