@@ -22,6 +22,9 @@ cleanup() {
 }
 trap cleanup EXIT
 (cd "$work" && "$defaults")
+# A session that lives as long as the test, so that the server does not go away (and race the
+# next start) each time Hestiva's session is closed.
+tm new-session -d -s keep -x 80 -y 25 "sleep 3600"
 
 fail() {
   echo "FAIL: $*"
