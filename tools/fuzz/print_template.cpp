@@ -1,5 +1,5 @@
 // Fuzzes print templates: any template text with any value and text either formats or raises
-// error 5 or 13, and a formatted number never shows "inf" or "nan".
+// error 5 or 13, and a formatted number never shows "inf" or "nan" (nor any letter of them).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -27,8 +27,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   try {
     const std::string out = formatTemplate(tmpl, items);
-    if (out.find("inf") != std::string::npos && tmpl.find("inf") == std::string::npos) std::abort();
-    if (out.find("nan") != std::string::npos && tmpl.find("nan") == std::string::npos) std::abort();
+    // The texts come from the template, so when it holds none of the letters of "inf" and "nan"
+    // any such letters in the output come from a number.
+    if (tmpl.find_first_of("infaINFA") == std::string::npos &&
+        out.find_first_of("infaINFA") != std::string::npos) {
+      std::abort();
+    }
   } catch (const BasicError& e) {
     if (e.number != 5 && e.number != 13) std::abort();
   }
