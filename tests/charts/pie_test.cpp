@@ -152,6 +152,58 @@ TEST_F(PieChart, RightHandLabelStartsAtItsPointLeftHandLabelEndsAtIt) {
   expectOnlyEllipseAnd(s, lines);
 }
 
+TEST_F(PieChart, SevenUnevenSlicesOfTheHotWaterChart) {
+  // The weekly uses of a household (total 58): slice ends and labels all round the ellipse.
+  struct Item {
+    const char* label;
+    float uses;
+    Point lineEnd;
+    int row;
+    int column;
+    const char* shown;
+  };
+  // clang-format off
+  const Item items[] = {
+      {"BATH/SHOWER",   21.0f, {132, 131}, 18, 23, "BATH/SHOWER"},
+      {"LAUNDRY(HOT)",   3.0f, {122, 121}, 17,  4, "LAUNDRY(HOT)"},
+      {"LAUNDRY(WARM)",  7.0f, {117,  91}, 14,  3, "LAUNDRY(WARM"},
+      {"DISHWASHER",     9.0f, {144,  62},  9,  6, "DISHWASHER"},
+      {"DISHES(HAND)",   2.0f, {153,  60},  7,  7, "DISHES(HAND)"},
+      {"WASHING H&F",   14.0f, {203,  91},  8, 24, "WASHING H&F"},
+      {"FOOD PREP.",     2.0f, {204, 100}, 12, 26, "FOOD PREP."},
+  };
+  // clang-format on
+  std::vector<std::pair<std::string, float>> input;
+  for (const Item& item : items) input.emplace_back(item.label, item.uses);
+  chart("HOT WATER USAGE", input);
+  rig.host.type({key('x')});
+  drawPieChart(rig.session);
+
+  const console::Screen& s = shown();
+  EXPECT_EQ(visibleRow(s, 1), padded("           HOT WATER USAGE", 40));
+  std::vector<Segment> lines;
+  for (const Item& item : items) {
+    SCOPED_TRACE(item.label);
+    EXPECT_EQ(visibleRow(s, item.row),
+              padded(std::string(static_cast<std::size_t>(item.column - 1), ' ') + item.shown, 40));
+    lines.push_back({kCentre, item.lineEnd});
+    if (!inTextCell(s, item.lineEnd.x, item.lineEnd.y)) {
+      EXPECT_TRUE(segmentDrawn(s, lines.back())) << item.lineEnd.x << ", " << item.lineEnd.y;
+      continue;
+    }
+    // The end of the sixth line lies under the "F" of the last label: the path up to that
+    // cell is drawn.
+    for (int k = 0; k <= 8; ++k) {
+      const int x = kCentre.x + (item.lineEnd.x - kCentre.x) * k / 10;
+      const int y = kCentre.y + (item.lineEnd.y - kCentre.y) * k / 10;
+      EXPECT_TRUE(litNear(s, x, y)) << x << ", " << y;
+    }
+  }
+  expectEllipse(s);
+  expectOnlyEllipseAnd(s, lines);
+  for (int r : {2, 10, 11, 13, 15, 16, 19, 24}) EXPECT_EQ(visibleRow(s, r), padded("", 40)) << r;
+}
+
 TEST_F(PieChart, ClosingKeyGivesPendingOptionAndLeavesTheClearedWideScreen) {
   struct Case {
     console::KeyPress press;
