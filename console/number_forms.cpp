@@ -98,6 +98,12 @@ Decimal eightDigits(float v) {
   return roundToDigits(exactDecimal(v), 8);
 }
 
+// A value the program's number can hold: finite, with a magnitude below 2^127. Anything else
+// (the IEEE values from 2^127 up, infinities, NaN) has no text form.
+bool inSingleRange(float v) {
+  return std::isfinite(v) && std::fabs(v) < kSingleLimit;
+}
+
 std::string twoDigitExponent(int e) {
   std::string s = e < 0 ? "-" : "+";
   const int a = e < 0 ? -e : e;
@@ -114,7 +120,7 @@ std::string twoDigitExponent(int e) {
 std::string freeForm(Single value) {
   const float v = value.value();
   if (v == 0.0f) return " 0";
-  if (!std::isfinite(v)) throw BasicError{6};
+  if (!inSingleRange(v)) throw BasicError{6};
 
   // 8 significant digits, then 7 by the eighth, then trailing zeros dropped.
   Decimal x = roundToDigits(eightDigits(v), 7);
@@ -271,7 +277,7 @@ std::string exponentFieldForm(float v, const Field& f) {
 }
 
 std::string formatNumberField(float v, const Field& f) {
-  if (!std::isfinite(v)) throw BasicError{6};
+  if (!inSingleRange(v)) throw BasicError{6};
   const bool negative = v < 0.0f;
   const std::string n = scaledDigits(v, f.d);
   const int len = static_cast<int>(n.size());

@@ -86,8 +86,10 @@ TEST(FreeFormTest, TableOfValues) {
   }
 }
 
+// The number's range ends below 2^127: the IEEE values from there up have no text either.
 TEST(FreeFormTest, NoInfinityOrNanIsEverWritten) {
-  for (const std::uint32_t bits : {0x7f800000u, 0xff800000u, 0x7fc00000u}) {
+  for (const std::uint32_t bits :
+       {0x7f800000u, 0xff800000u, 0x7fc00000u, 0x7f000000u, 0xff000000u, 0x7f7fffffu}) {
     try {
       (void)freeForm(Single(std::bit_cast<float>(bits)));
       ADD_FAILURE() << std::hex << bits;
@@ -120,6 +122,9 @@ TEST(NumformsToolTest, AnswersOneLinePerQuestion) {
       {"V ", "00000000 \" 0 \""},
       {"V 1E39", "ERROR 6"},
       {"F 7f800000", "ERROR 6"},
+      {"F 7effffff", "\" 1.701412E+38 \""},
+      {"F 7f000000", "ERROR 6"},
+      {"U ##.## ff7fffff", "ERROR 6"},
       {"F xyz", "ERROR 5"},
       {"F 123456789", "ERROR 5"},
       {"F", "ERROR 5"},

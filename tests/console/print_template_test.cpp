@@ -194,6 +194,10 @@ TEST(PrintTemplateTest, Errors) {
   EXPECT_EQ(errorOf("##", {std::string("text")}), 13);
   EXPECT_EQ(errorOf("\\ \\", {Single(1)}), 13);
   EXPECT_EQ(errorOf("\\ \\ ##", {std::string("a"), std::string("b")}), 13);
+  // A value from 2^127 up is beyond the number's range and has no text.
+  EXPECT_EQ(errorOf("##.##", {Single(0x1p127f)}), 6);
+  EXPECT_EQ(errorOf("##.##", {Single(-0x1p127f)}), 6);
+  EXPECT_EQ(errorOf("##.##", {Single(0x1.fffffep126f)}), 0);
 }
 
 }  // namespace
