@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #ifdef HESTIVA_HAVE_WINDOW
@@ -17,6 +18,37 @@ bool windowHostBuilt() {
 #else
   return false;
 #endif
+}
+
+std::optional<int> readCommandLine(int argc, char** argv, const char* name, const char* about,
+                                   bool& window) {
+  constexpr int kDone = 0;
+  window = false;
+  if (argc <= 1) return std::nullopt;
+  const auto usage = [&](std::FILE* to) {
+    std::fprintf(to,
+                 "Usage: %s\n%s"
+                 "  --window   run in a desktop window instead of the terminal (chosen by itself "
+                 "when\n"
+                 "             there is no terminal but a display)\n"
+                 "  --help     show this text\n"
+                 "  --version  show the version\n",
+                 name, about);
+  };
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    usage(stdout);
+    return kDone;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("%s %s\n", name, HESTIVA_VERSION);
+    return kDone;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--window") == 0) {
+    window = true;
+    return std::nullopt;
+  }
+  usage(stderr);
+  return kCannotRun;
 }
 
 namespace {

@@ -2,7 +2,6 @@
 // INITVAL.DFV in the current directory. It draws on the terminal's main screen, so that the 29
 // records it shows at the end stay there for the user to read.
 #include <cstdio>
-#include <cstring>
 #include <memory>
 
 #include "console/console.h"
@@ -11,47 +10,20 @@
 #include "programs/host_choice.h"
 #include "setup/setup.h"
 
-namespace {
-
-constexpr int kUsage = 2;
-
-void usage(std::FILE* to) {
-  std::fputs(
-      "Usage: setup\n"
-      "Asks for the display adapter and the site and household defaults, and writes them to\n"
-      "INITVAL.DFV in the current directory, where Hestiva reads them at start-up.\n"
-      "  --window   run in a desktop window instead of the terminal (chosen by itself when\n"
-      "             there is no terminal but a display)\n"
-      "  --help     show this text\n"
-      "  --version  show the version\n",
-      to);
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
   using namespace hestiva;
   bool window = false;
-  if (argc > 1) {
-    if (std::strcmp(argv[1], "--help") == 0 && argc == 2) {
-      usage(stdout);
-      return setup::kWritten;
-    }
-    if (std::strcmp(argv[1], "--version") == 0 && argc == 2) {
-      std::printf("setup %s\n", HESTIVA_VERSION);
-      return setup::kWritten;
-    }
-    if (std::strcmp(argv[1], "--window") == 0 && argc == 2) {
-      window = true;
-    } else {
-      usage(stderr);
-      return kUsage;
-    }
+  if (const auto stop = programs::readCommandLine(
+          argc, argv, "setup",
+          "Asks for the display adapter and the site and household defaults, and writes them to\n"
+          "INITVAL.DFV in the current directory, where Hestiva reads them at start-up.\n",
+          window)) {
+    return *stop;
   }
 
   const programs::ChosenHost host =
       programs::chooseHost(window, {.alternateScreen = false, .programName = "setup"});
-  if (!host.host) return kUsage;  // no terminal or window: the host has said why
+  if (!host.host) return programs::kCannotRun;  // no terminal or window: the host has said why
 
   int status = setup::kWritten;
   {
