@@ -137,6 +137,25 @@ TEST(SolarFluxOption, SunnyDaysComeFromTheInitialValues) {
   EXPECT_EQ(run.row(12), tableRow("Jan", " 1422", " 18", " 25596"));
 }
 
+TEST(SolarFluxOption, OddSunnyDaysKeepTheirColumns) {
+  // Fractions, zero and a count in exponent form: each number still starts in its own column,
+  // and the month total is the product in single precision.
+  const CalculatorRun run(std::string(kStart) + "{Enter}{Enter}{Enter}",
+                          hestiva::testing::initialValuesWith({
+                              {4, " 12.5              'Jan. sunny days"},
+                              {5, " 0                 'Feb. sunny days"},
+                              {6, " .1                'Mar. sunny days"},
+                              {8, " 1E7               'May  sunny days"},
+                              {13, " 3.3               'Oct. sunny days"},
+                          }));
+  EXPECT_EQ(run.row(12), tableRow("Jan", " 1422", " 12.5", " 17775"));
+  EXPECT_EQ(run.row(13), tableRow("Feb", " 1788", " 0", " 0"));
+  EXPECT_EQ(run.row(14), tableRow("Mar", " 2114", " .1", " 211.4"));
+  EXPECT_EQ(run.row(15), tableRow("Apr", " 2305", " 25", " 57625"));
+  EXPECT_EQ(run.row(16), tableRow("May", " 2336", " 1E+07", " 2.336E+10"));
+  EXPECT_EQ(run.row(21), tableRow("Oct", " 1755", " 3.3", " 5791.5"));
+}
+
 TEST(SolarFluxOption, ChartRepliesNoAndAnOptionNumber) {
   {
     const CalculatorRun run(std::string(kStart) + "{Enter}{Enter}{Enter}N{Enter}");
