@@ -89,6 +89,19 @@ TEST(CollectorSizingOption, ThePanelCountDropsTheFraction) {
   EXPECT_EQ(run.row(16), " or approximately  3  panels.");
 }
 
+TEST(CollectorSizingOption, ANegativeEnergyCutsThePanelsTowardsZeroInSquareFeetAlways) {
+  // Outlet 50 below inlet 140 gives -20,558,000 BTU a year; metric units chosen at the
+  // efficiency question change nothing, the area is in square feet; -1.28 panels shows -1.
+  const CalculatorRun run(
+      "{Enter}1{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}140{Enter}50{Enter}{Enter}"
+      "{Enter}2{Enter}{Enter}{Enter}{Enter}5{Enter}{F6}{Enter}{Enter}{Enter}");
+  EXPECT_EQ(run.state().hotWaterAnnualEnergy, Single(-20558000.0f));
+  EXPECT_EQ(run.state().unitSystem, Single(2));
+  EXPECT_EQ(run.row(15), "Estimated collector size needed is -38.44094  ft^2");
+  EXPECT_EQ(run.row(16), " or approximately -1  panels.");
+  EXPECT_EQ(run.row(25).substr(34), "               Mode is COLLECTOR SIZING.");
+}
+
 TEST(CollectorSizingOption, F2StillAsksTheTwoLetterQuestions) {
   const CalculatorRun run(std::string(kAfterHotWaterAndFlux) + "{F2}{Enter}w{Enter}");
   EXPECT_EQ(run.row(15), "Estimated collector size needed is  102.2989  ft^2");
