@@ -10,8 +10,8 @@ namespace hestiva::console {
 inline constexpr int kRows = 25;
 
 struct Cell {
-  std::uint8_t code = ' ';   // code page 437
-  std::uint8_t attr = 7;     // background * 16 + foreground, + 128 for blink
+  std::uint8_t code = ' ';  // code page 437
+  std::uint8_t attr = 7;    // background * 16 + foreground, + 128 for blink
   friend bool operator==(const Cell&, const Cell&) = default;
 };
 
@@ -23,9 +23,9 @@ enum class ScreenMode : std::uint8_t {
 
 struct Screen {
   ScreenMode mode = ScreenMode::Text;
-  int width = 80;            // columns of the text grid: 80, or 40
-  int activePage = 0;        // page written to
-  int visiblePage = 0;       // page shown
+  int width = 80;       // columns of the text grid: 80, or 40
+  int activePage = 0;   // page written to
+  int visiblePage = 0;  // page shown
   // Text pages: 4 at 80 columns, 8 at 40; each kRows * width cells, row-major from row 1.
   // In a graphics mode page 0 holds the characters written on the graphics grid.
   std::array<std::vector<Cell>, 8> pages;
@@ -34,16 +34,17 @@ struct Screen {
   int pixelWidth = 0;
   int pixelHeight = 0;
   std::vector<std::uint8_t> pixels;
-  int background = 0;        // 320-dot mode: colour 0, 0-15
-  int palette = 1;           // 320-dot mode: 0 green/red/brown, 1 cyan/magenta/white
-  int cursorRow = 1;         // 1-based
+  int background = 0;  // 320-dot mode: colour 0, 0-15
+  int palette = 1;     // 320-dot mode: 0 green/red/brown, 1 cyan/magenta/white
+  int cursorRow = 1;   // 1-based
   int cursorColumn = 1;
   bool cursorVisible = false;
-  bool monochrome = false;   // a monochrome adapter: no graphics modes
+  bool monochrome = false;  // a monochrome adapter: no graphics modes
 
   // The cell at row r, column c (1-based) of page p.
   const Cell& cell(int page, int r, int c) const {
-    return pages[static_cast<std::size_t>(page)][static_cast<std::size_t>((r - 1) * width + (c - 1))];
+    return pages[static_cast<std::size_t>(page)]
+                [static_cast<std::size_t>((r - 1) * width + (c - 1))];
   }
   const Cell& visibleCell(int r, int c) const { return cell(visiblePage, r, c); }
   std::uint8_t pixel(int x, int y) const {
