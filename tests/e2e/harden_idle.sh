@@ -4,7 +4,8 @@
 # grows by less than 2 clock ticks. Also measures the time from start to the first frame (the
 # welcome screen showing in the pane) and fails only beyond a generous 2 s.
 set -euo pipefail
-source "$(dirname "$0")/harden_lib.bash"
+source "$(dirname "$0")/e2e_lib.bash"
+write_default_initval "$work"
 wait_seconds="${HARDEN_IDLE_SECONDS:-3}"
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
@@ -24,7 +25,7 @@ echo "start to first frame: $best ms"
 
 idle() {
   local where="$1" pid before after
-  pid="$(hestiva_pid)"
+  pid="$(program_pid)"
   sleep 0.5  # let the screen settle: drawing it is work, waiting is not
   before="$(cpu_ticks "$pid")"
   sleep "$wait_seconds"

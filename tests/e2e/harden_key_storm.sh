@@ -6,7 +6,8 @@
 # the storm typed F10 and a "y", have ended normally; either way the terminal is given back
 # whole. HARDEN_STORM_SEED repeats a storm (the seed is printed).
 set -euo pipefail
-source "$(dirname "$0")/harden_lib.bash"
+source "$(dirname "$0")/e2e_lib.bash"
+write_default_initval "$work"
 bursts="${HARDEN_STORM_BURSTS:-60}"
 
 # Pieces the storm is made of, as hex bytes for tmux send-keys -H.
@@ -21,7 +22,7 @@ pieces=(
 # question then ends the program only if a "y" comes next.
 start_hestiva
 wait_for "When ready, hit any key\."
-pid="$(hestiva_pid)"
+pid="$(program_pid)"
 seed="${HARDEN_STORM_SEED:-$$}"
 echo "storm seed $seed"
 RANDOM=$seed
@@ -49,9 +50,5 @@ else
   wait_for "^EXIT="
   screen | grep -qx "EXIT=0" || fail "Hestiva ended during the storm: $(screen | grep EXIT=)"
 fi
-[ "$(tm display -p -t e2e '#{alternate_on}')" = 0 ] || fail "the alternate screen was not left"
-for _ in $(seq 100); do [ -s "$work/stty.txt" ] && break; sleep 0.05; done
-for mode in icanon echo isig icrnl opost; do
-  grep -Eq "(^| )$mode( |;|$)" "$work/stty.txt" || fail "the storm left the terminal without $mode"
-done
+expect_terminal_restored "the storm"
 echo "PASS: $bursts bursts of random keys, Hestiva whole and the terminal given back"

@@ -6,7 +6,8 @@
 # save leaves only its temporary file beside it. The number of kills that landed inside a save
 # is reported.
 set -euo pipefail
-source "$(dirname "$0")/harden_lib.bash"
+source "$(dirname "$0")/e2e_lib.bash"
+write_default_initval "$work"
 rounds="${HARDEN_SAVE_ROUNDS:-24}"
 
 # A building of 25 surfaces (23 of the user's, then the basement floor and the below-grade
@@ -61,7 +62,7 @@ for round in $(seq "$rounds"); do
   wait_for "When ready, hit any key\."
   keys x
   wait_for "Choose an option:"
-  pid="$(hestiva_pid)"
+  pid="$(program_pid)"
   keys "${saves[@]}"
   sleep "0.$(printf '%03d' $((RANDOM % 400)))"
   kill "-$signal" "$pid"

@@ -5,7 +5,8 @@
 # back: the main screen with nothing of Hestiva on it, default colours, the cursor shown, and
 # the line modes (icanon, echo, isig, icrnl, opost) on again.
 set -euo pipefail
-source "$(dirname "$0")/harden_lib.bash"
+source "$(dirname "$0")/e2e_lib.bash"
+write_default_initval "$work"
 
 # Each screen: the keys after the welcome screen (tmux key names, space separated) and a line
 # it shows once it is there.
@@ -45,14 +46,13 @@ for name in "${order[@]}"; do
     if [ "$signal" = INT ]; then
       keys C-c  # the break key, as the terminal sends it
     else
-      kill "-$signal" "$(hestiva_pid)"
+      kill "-$signal" "$(program_pid)"
     fi
     what="$signal at the $name screen"
     wait_for "^EXIT="
     got="$(screen | grep -E '^EXIT=' | head -1)"
     [ "$got" = "EXIT=${status_of[$signal]}" ] || fail "$what: $got, expected EXIT=${status_of[$signal]}"
-    [ "$(tm display -p -t e2e '#{alternate_on}')" = 0 ] || fail "$what left the alternate screen on"
-    [ "$(tm display -p -t e2e '#{cursor_flag}')" = 1 ] || fail "$what left the cursor hidden"
+    expect_terminal_restored "$what"
     # The shell's screen: only the shell's own lines (its note of the signal, the status) in
     # the terminal's own colours (no escape sequence in the captured cells), nothing of Hestiva.
     shown="$(tm capture-pane -e -p -t e2e)"
@@ -60,10 +60,6 @@ for name in "${order[@]}"; do
     grep -qx "EXIT=${status_of[$signal]}" <<<"$shown" || fail "$what: no EXIT line of its own"
     grep -Eq 'Mode is|Hestiva \(|hit any key|SURE|option|R-value|[^ -~]' <<<"$shown" &&
       fail "$what left Hestiva's screen on the shell's"
-    for _ in $(seq 100); do [ -s "$work/stty.txt" ] && break; sleep 0.05; done
-    for mode in icanon echo isig icrnl opost; do
-      grep -Eq "(^| )$mode( |;|$)" "$work/stty.txt" || fail "$what left the terminal without $mode"
-    done
     checked=$((checked + 1))
   done
 done

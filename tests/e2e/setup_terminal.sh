@@ -1,66 +1,33 @@
 #!/usr/bin/env bash
-# setup on a real terminal (tmux): "C" and Enter at every question writes the default
-# INITVAL.DFV byte for byte and leaves the 29 records on the terminal's main screen; Ctrl-C
-# before the last answer leaves an existing file untouched.
+# Drives the real setup on the terminal host inside tmux (80 x 25): it draws on the main screen
+# with its frame one row higher than its table (the frame's last line end scrolls), asks the
+# adapter question again for a small "m", and with "C" and Enter at every question writes
+# INITVAL.DFV byte for byte as the defaults read (the same file that tools/run.sh writes), leaves
+# its list of records on the screen with the shell's next output under it and what stood before
+# kept in the history; Ctrl-C before the last answer leaves an existing file untouched.
 set -euo pipefail
+source "$(dirname "$0")/e2e_lib.bash"
+mkdir "$work/run" "$work/defaults"
+write_default_initval "$work/defaults"
 
-if ! command -v tmux >/dev/null 2>&1; then
-  echo "tmux is not installed: the end-to-end test is skipped"
-  exit 0
-fi
-bin="${HESTIVA_BIN:?HESTIVA_BIN names the folder of the programs}/setup"
-work="$(mktemp -d)"
-session="setup"
-socket="hestiva-e2e-setup-files-$$"
-# A tmux server of its own, without any user configuration.
-tmux() { command tmux -L "$socket" -f /dev/null "$@"; }
-cleanup() {
-  tmux kill-server 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# --- every default accepted, over an old file ---
+printf 'old file' >"$work/run/INITVAL.DFV"
+start_in_pane "$work/run" "echo 'before setup'; '$setup'"
+wait_for_text "Monochrome or Color Adapter Board (M or C)? "
+[ "$(tm display -p -t e2e '#{alternate_on}')" = 0 ] || fail "setup is not on the main screen"
+expect_row 4 "       ╔$(repeat ═ 69)╗"
+expect_row 5 "       ║$(repeat ' ' 69)║"
+expect_row 15 "       ╟$(repeat ─ 69)╢"
+expect_row 23 "       ╚$(repeat ═ 69)╝"
 
-fail() {
-  echo "FAIL: $*" >&2
-  tmux capture-pane -p -t "$session" 2>/dev/null >&2 || true
-  exit 1
-}
-
-# Waits until the pane shows the text (a fixed string), up to 10 seconds.
-wait_for() {
-  for _ in $(seq 1 100); do
-    if tmux capture-pane -p -t "$session" 2>/dev/null | grep -qF -- "$1"; then return 0; fi
-    sleep 0.1
-  done
-  fail "the screen never showed: $1"
-}
-
-start() {
-  tmux kill-session -t "$session" 2>/dev/null || true
-  rm -f "$work/status"
-  tmux new-session -d -s "$session" -x 80 -y 25 \
-    "cd '$work' && '$bin'; echo \$? > '$work/status'; sleep 60"
-  wait_for "Monochrome or Color Adapter Board (M or C)? "
-}
-
-wait_status() {
-  for _ in $(seq 1 100); do
-    [[ -s "$work/status" ]] && { cat "$work/status"; return 0; }
-    sleep 0.1
-  done
-  fail "setup did not end"
-}
-
-# --- every default accepted ---
-printf 'old file' > "$work/INITVAL.DFV"
-start
-tmux send-keys -t "$session" m Enter   # a small m asks again
+keys m Enter # a small m asks again
 sleep 0.2
-tmux send-keys -t "$session" C Enter
-wait_for "Enter your new value for HEATING DEGREE-DAYS? "
-for _ in $(seq 1 28); do tmux send-keys -t "$session" Enter; done
-status="$(wait_status)"
-[[ "$status" == 0 ]] || fail "status $status"
+keys C Enter
+wait_for_text "The current value for HEATING DEGREE-DAYS is  2233"
+wait_for_text "Enter your new value for HEATING DEGREE-DAYS? "
+for _ in $(seq 28); do keys Enter; done
+status="$(exit_status)"
+[ "$status" = 0 ] || fail "setup ended with status $status"
 
 expected="$work/expected"
 {
@@ -85,26 +52,33 @@ expected="$work/expected"
   printf ' 7.5               '"'"'Cost of heating\r\n'
   printf ' 6                 '"'"'Cost of cooling\r\n'
   printf '\032'
-} > "$expected"
-cmp "$expected" "$work/INITVAL.DFV" || fail "INITVAL.DFV differs from the defaults"
-[[ "$(ls -A "$work")" == "$(printf 'INITVAL.DFV\nexpected\nstatus')" ]] \
-  || fail "files left: $(ls -A "$work")"
+} >"$expected"
+cmp "$expected" "$work/run/INITVAL.DFV" || fail "INITVAL.DFV differs from the defaults"
+cmp -s "$work/run/INITVAL.DFV" "$work/defaults/INITVAL.DFV" ||
+  fail "setup's INITVAL.DFV differs from the default file that tools/run.sh writes"
+[ "$(ls -A "$work/run")" = "INITVAL.DFV" ] || fail "files left: $(ls -A "$work/run")"
 
-# The last records stay on the main screen after setup has ended.
-screen="$(tmux capture-pane -p -t "$session")"
-grep -qF " 104.5        Longitude of your location" <<<"$screen" || fail "records not on the screen"
-grep -qF " 6            Cost of cooling" <<<"$screen" || fail "last record not on the screen"
+# The last records stay on the main screen, echoed without the apostrophe's spaces, with the
+# shell's next line under them.
+grep -qF " 104.5        Longitude of your location" <<<"$(screen)" || fail "records not on the screen"
+expect_row 22 "$(printf '%-14s%s' ' 7.5' 'Cost of heating')"
+expect_row 23 "$(printf '%-14s%s' ' 6' 'Cost of cooling')"
+expect_row 24 "EXIT=0"
+expect_terminal_restored "setup"
+tm capture-pane -p -S - -t e2e | grep -q '^before setup$' ||
+  fail "what stood on the screen before setup was lost"
 
 # --- Ctrl-C before the last answer ---
-printf 'old file' > "$work/INITVAL.DFV"
-start
-tmux send-keys -t "$session" C Enter
-wait_for "Enter your new value for HEATING DEGREE-DAYS? "
-tmux send-keys -t "$session" Enter Enter
-wait_for "Enter your new value for Jan. sunny days? "
-tmux send-keys -t "$session" C-c
-status="$(wait_status)"
-[[ "$status" != 0 ]] || fail "status 0 after Ctrl-C"
-[[ "$(cat "$work/INITVAL.DFV")" == "old file" ]] || fail "INITVAL.DFV changed by a stopped setup"
-
-echo "setup on the terminal: ok"
+printf 'old file' >"$work/run/INITVAL.DFV"
+start_in_pane "$work/run" "'$setup'"
+wait_for_text "Monochrome or Color Adapter Board (M or C)? "
+keys C Enter
+wait_for_text "Enter your new value for HEATING DEGREE-DAYS? "
+keys Enter Enter
+wait_for_text "Enter your new value for Jan. sunny days? "
+keys C-c
+status="$(exit_status)"
+[ "$status" != 0 ] || fail "status 0 after Ctrl-C"
+[ "$(cat "$work/run/INITVAL.DFV")" = "old file" ] || fail "INITVAL.DFV changed by a stopped setup"
+expect_terminal_restored "Ctrl-C in setup"
+echo "PASS: setup in tmux"

@@ -5,23 +5,9 @@
 # 10-character limit, -1 opening the help and the value written again after it, F2); the pause
 # of a reserved option; and the stops of a missing and of a short INITVAL.DFV.
 set -euo pipefail
-source "$(dirname "$0")/harden_lib.bash"
+source "$(dirname "$0")/e2e_lib.bash"
+write_default_initval "$work"
 
-row() { screen | sed -n "${1}p"; }
-expect_row() {
-  local n="$1" want="$2" got
-  got="$(row "$n")"
-  [ "$got" = "$want" ] || fail "row $n is \"$got\", expected \"$want\""
-}
-# Waits until row n of the pane is exactly the text given.
-wait_row() {
-  local n="$1" want="$2" tries=100
-  while ((tries-- > 0)); do
-    [ "$(row "$n")" = "$want" ] && return 0
-    sleep 0.05
-  done
-  fail "row $n never became \"$want\" (it is \"$(row "$n")\")"
-}
 cursor() { tm display -p -t e2e '#{cursor_y},#{cursor_x}'; }
 expect_cursor() {
   local want="$1" got

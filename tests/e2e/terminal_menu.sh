@@ -3,57 +3,11 @@
 # rows, F6 on the status line, option 6 and its return, F10 and "y", and the terminal left
 # usable (main screen back, line modes back) after the program ends; then Ctrl-C.
 set -euo pipefail
-
-if ! command -v tmux >/dev/null 2>&1; then
-  echo "tmux is not installed: the end-to-end test is skipped"
-  exit 0
-fi
-bin="${HESTIVA_BIN:?HESTIVA_BIN names the folder of the built programs}"
-hestiva="$bin/Hestiva"
-defaults="$bin/../tools/initval_defaults"
-for program in "$hestiva" "$defaults"; do
-  [ -x "$program" ] || { echo "FAIL: $program is not built"; exit 1; }
-done
-
-work="$(mktemp -d)"
-socket="hestiva-e2e-$$"
-tm() { tmux -L "$socket" -f /dev/null "$@"; }
-cleanup() {
-  tm kill-server >/dev/null 2>&1 || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-(cd "$work" && "$defaults")
-
-fail() {
-  echo "FAIL: $*"
-  echo "--- screen:"
-  tm capture-pane -p -t e2e 2>/dev/null || true
-  exit 1
-}
-
-screen() { tm capture-pane -p -t e2e; }
-row() { screen | sed -n "${1}p"; }
-# Waits until the pane shows a line matching the extended regular expression.
-wait_for() {
-  local pattern="$1" tries=100
-  while ((tries-- > 0)); do
-    if screen | grep -Eq -- "$pattern"; then return 0; fi
-    sleep 0.1
-  done
-  fail "the screen never showed /$pattern/"
-}
-expect_row() {
-  local n="$1" want="$2" got
-  got="$(row "$n")"
-  [ "$got" = "$want" ] || fail "row $n is \"$got\", expected \"$want\""
-}
-keys() { tm send-keys -t e2e "$@"; }
+source "$(dirname "$0")/e2e_lib.bash"
+write_default_initval "$work"
 
 # The program, then what the terminal is like after it: its status and the line modes.
-tm new-session -d -s e2e -x 80 -y 25 -c "$work" \
-  "'$hestiva'; echo \"EXIT=\$?\"; stty -a > '$work/stty.txt'; sleep 600"
+start_hestiva
 
 wait_for "When ready, hit any key\."
 [ "$(tm display -p -t e2e '#{alternate_on}')" = 1 ] || fail "Hestiva is not on the alternate screen"
@@ -106,28 +60,16 @@ row 25 | grep -q '^  Are you SURE you want to exit? ' || fail "row 25 is \"$(row
 keys y Enter
 wait_for "^EXIT="
 expect_row 1 "EXIT=0"
-[ "$(tm display -p -t e2e '#{alternate_on}')" = 0 ] || fail "the alternate screen was not left"
-[ "$(tm display -p -t e2e '#{cursor_flag}')" = 1 ] || fail "the cursor was left hidden"
-for _ in $(seq 50); do [ -s "$work/stty.txt" ] && break; sleep 0.1; done
-for mode in icanon echo icrnl opost isig; do
-  grep -Eq "(^| )$mode( |$)" "$work/stty.txt" || fail "the terminal was left without $mode"
-done
+expect_terminal_restored "the normal end"
 
 # Ctrl-C, the break key, at the main menu: the program ends at once with status 130, and the
 # terminal is given back just the same.
-rm -f "$work/stty.txt"
-tm kill-session -t e2e
-tm new-session -d -s e2e -x 80 -y 25 -c "$work" \
-  "'$hestiva'; echo \"EXIT=\$?\"; stty -a > '$work/stty.txt'; sleep 600"
+start_hestiva
 wait_for "When ready, hit any key\."
 keys x
 wait_for "Choose an option:"
 keys C-c
 wait_for "^EXIT="
 expect_row 1 "EXIT=130"
-[ "$(tm display -p -t e2e '#{alternate_on}')" = 0 ] || fail "the alternate screen was not left"
-for _ in $(seq 50); do [ -s "$work/stty.txt" ] && break; sleep 0.1; done
-for mode in icanon echo icrnl opost isig; do
-  grep -Eq "(^| )$mode( |$)" "$work/stty.txt" || fail "Ctrl-C left the terminal without $mode"
-done
+expect_terminal_restored "Ctrl-C"
 echo "PASS: Hestiva in tmux"
