@@ -769,11 +769,10 @@ void Console::enterMode(ScreenMode mode, int width) {
   lastPoint_ = centre();
 }
 
-void Console::setScreenMode(std::optional<int> mode, std::optional<int> colorSwitch,
+void Console::setScreenMode(std::optional<int> mode, std::optional<int> /*colorSwitch*/,
                             std::optional<int> activePage, std::optional<int> visiblePage) {
   dispatchEvents();
   const int m = mode.value_or(lastMode_);
-  const int s = colorSwitch.value_or(lastSwitch_);
   const int active = activePage.value_or(lastActive_);
   const int visible = visiblePage.value_or(active);
   if (m != 0 && m != 1) illegalCall();
@@ -793,9 +792,7 @@ void Console::setScreenMode(std::optional<int> mode, std::optional<int> colorSwi
   }
   if (active < 0 || active >= pages || visible < 0 || visible >= pages) illegalCall();
   lastMode_ = m;
-  lastSwitch_ = s;
   lastActive_ = active;
-  lastVisible_ = visible;
   if (target != screen_.mode) enterMode(target, width);
   screen_.activePage = active;
   screen_.visiblePage = visible;

@@ -93,7 +93,8 @@ class Console {
 
   // --- graphics ---
   // Arguments left out keep the previous call's values (the visible page follows the active
-  // page when left out). Error 5 for a page out of range.
+  // page when left out). The colour switch is accepted and changes nothing on this adapter.
+  // Error 5 for a page out of range.
   void setScreenMode(std::optional<int> mode, std::optional<int> colorSwitch = std::nullopt,
                      std::optional<int> activePage = std::nullopt,
                      std::optional<int> visiblePage = std::nullopt);
@@ -117,7 +118,6 @@ class Console {
     std::uint64_t pressOrder = 0;  // when the pending flag was set, for serving in press order
     std::function<void()> handler;
   };
-  struct ReplyLayout;
 
   // The characters of the text grid being written: the active page in text mode, page 0 of a
   // graphics screen.
@@ -166,8 +166,8 @@ class Console {
   bool suspended_ = false;
   bool inReply_ = false;
   Point lastPoint_{};
-  // The arguments of the last setScreenMode call (left-out arguments keep them).
-  int lastMode_ = 0, lastSwitch_ = 0, lastActive_ = 0, lastVisible_ = 0;
+  // The mode and active page of the last setScreenMode call, for left-out arguments.
+  int lastMode_ = 0, lastActive_ = 0;
 };
 
 }  // namespace hestiva::console
