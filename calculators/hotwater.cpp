@@ -128,7 +128,7 @@ void hotWaterOption(shell::Session& s) {
     st.weeklyUses[k] = st.entryValue;
   }
   // The unit system is looked at each time it is used: F5 and F6 may change it during a question.
-  const auto volumeFactor = [&st] { return st.volumeFactor[tableIndex(st.unitSystem)]; };
+  const auto volumeFactor = [&st] { return st.volumeFactor[shell::tableIndex(st.unitSystem, 2)]; };
   const auto metric = [&st] { return st.unitSystem != 1; };
   if (!skipped) {
     st.entryValue = st.weeklyUses[8] / volumeFactor();
@@ -146,7 +146,7 @@ void hotWaterOption(shell::Session& s) {
   c.newLine();
   c.writeText(kTotalLabel);
   c.writeNumber(weeklyGallons / volumeFactor());
-  c.writeText(st.volumeUnitName[tableIndex(st.unitSystem)]);
+  c.writeText(st.volumeUnitName[shell::tableIndex(st.unitSystem, 2)]);
   c.newLine();
 
   st.answer.clear();
@@ -180,7 +180,7 @@ void hotWaterOption(shell::Session& s) {
   // A yearly standby allowance in thousands of BTU: 5000 for electricity, 7600 otherwise.
   const Single standbyEnergy = st.answer == "e" ? Single(5000) : Single(7600);
   st.hotWaterAnnualEnergy = yearlyWaterEnergy + standbyEnergy;
-  const std::size_t fuel = tableIndex(st.fuelType);
+  const std::size_t fuel = shell::tableIndex(st.fuelType, 4);
   const Single yearlyFuelUnits = st.hotWaterAnnualEnergy * st.fuelPerThousandBtu[fuel];
 
   if (!skipRequested(s)) {

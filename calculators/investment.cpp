@@ -52,13 +52,15 @@ void askQuestions(shell::Session& s) {
   if (ask(s, st.heatingCost,     "Cost of heating ($/unit)          ") == Reply::Skip) return;
   // clang-format on
   askFuelType(s);
-  st.heatingPricePerMillionBtu = st.fuelPerMillionBtu[tableIndex(st.fuelType)] * st.entryValue;
+  st.heatingPricePerMillionBtu =
+      st.fuelPerMillionBtu[shell::tableIndex(st.fuelType, 4)] * st.entryValue;
   // clang-format off
   if (ask(s, st.coolingSavings,  "Cooling load savings (million btus)") == Reply::Skip) return;
   if (ask(s, st.coolingCost,     "Cost of cooling ($/unit)          ") == Reply::Skip) return;
   // clang-format on
   askFuelType(s);
-  st.coolingPricePerMillionBtu = st.fuelPerMillionBtu[tableIndex(st.fuelType)] * st.entryValue;
+  st.coolingPricePerMillionBtu =
+      st.fuelPerMillionBtu[shell::tableIndex(st.fuelType, 4)] * st.entryValue;
 }
 
 }  // namespace

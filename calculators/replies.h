@@ -1,6 +1,5 @@
 #pragma once
-// Small pieces the calculator dialogues share: a letter or yes/no reply read as one text value,
-// and a table index taken from a code held as a number.
+// Small pieces the calculator dialogues share: a letter or yes/no reply read as one text value.
 #include <array>
 #include <cstddef>
 #include <string>
@@ -18,11 +17,6 @@ inline std::string readTextReply(console::Console& console, std::string_view pro
   static constexpr std::array<console::ItemKind, 1> kinds{console::ItemKind::Text};
   std::vector<console::Item> values = console.readLine(prompt, kinds);
   return std::get<std::string>(values.at(0));
-}
-
-// The element of a 1-based table chosen by a code such as unitSystem or fuelType.
-inline std::size_t tableIndex(console::Single code) {
-  return static_cast<std::size_t>(console::roundToInt(code));
 }
 
 }  // namespace hestiva::calculators

@@ -21,13 +21,6 @@ constexpr int kCentreY = 100;
 constexpr int kRadius = 44;
 constexpr float kAspect = 0.92f;
 
-// A table element i (1-based) of the chart input; beyond the table is error 9.
-std::size_t slot(Single i) {
-  const int index = console::roundToInt(i);
-  if (index < 1 || index > static_cast<int>(shell::kPieItems)) throw BasicError{9};
-  return static_cast<std::size_t>(index);
-}
-
 // Steps 2 to 7 on the graphics screen: title, ellipse, slices and labels, the closing wait.
 void drawAndWait(shell::Session& s, Single count, Single pieTotal) {
   console::Console& con = s.console;
@@ -45,7 +38,7 @@ void drawAndWait(shell::Session& s, Single count, Single pieTotal) {
 
   Single sliceStart = 0;
   for (Single i = 1; i <= count; i += 1) {
-    const std::size_t k = slot(i);
+    const std::size_t k = shell::tableIndex(i, shell::kPieItems);
     const Single sliceEnd = st.pieValue[k] * 6.28318f / pieTotal + sliceStart;
     const Single x = console::cos(sliceEnd) * Single(kRadius) + Single(kCentreX);
     const Single y = console::sin(sliceEnd) * Single(kRadius) * kAspect + Single(kCentreY);
@@ -92,7 +85,8 @@ void drawPieChart(shell::Session& s) {
   const Single count = st.chartCount;
 
   Single pieTotal = 0;
-  for (Single i = 1; i <= count; i += 1) pieTotal = pieTotal + st.pieValue[slot(i)];
+  for (Single i = 1; i <= count; i += 1)
+    pieTotal = pieTotal + st.pieValue[shell::tableIndex(i, shell::kPieItems)];
 
   try {
     drawAndWait(s, count, pieTotal);
