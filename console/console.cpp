@@ -867,22 +867,21 @@ void Console::drawCircle(Point centrePoint, int radius, std::optional<int> colou
   const int cx = centrePoint.x;
   const int cy = centrePoint.y;
   const auto round = [](double v) { return static_cast<int>(std::lround(v)); };
+  // A point of the outline in each quarter.
+  const auto plotMirrored = [&](int x, int y) {
+    plot(cx + x, cy + y, c);
+    plot(cx - x, cy + y, c);
+    plot(cx + x, cy - y, c);
+    plot(cx - x, cy - y, c);
+  };
   // The outline, walked once along each axis so that it has no gaps where it is steep.
   for (int x = 0; x <= static_cast<int>(rx); ++x) {
     const double t = rx > 0.0 ? static_cast<double>(x) / rx : 0.0;
-    const int y = round(ry * std::sqrt(std::max(0.0, 1.0 - t * t)));
-    plot(cx + x, cy + y, c);
-    plot(cx - x, cy + y, c);
-    plot(cx + x, cy - y, c);
-    plot(cx - x, cy - y, c);
+    plotMirrored(x, round(ry * std::sqrt(std::max(0.0, 1.0 - t * t))));
   }
   for (int y = 0; y <= static_cast<int>(ry); ++y) {
     const double t = ry > 0.0 ? static_cast<double>(y) / ry : 0.0;
-    const int x = round(rx * std::sqrt(std::max(0.0, 1.0 - t * t)));
-    plot(cx + x, cy + y, c);
-    plot(cx - x, cy + y, c);
-    plot(cx + x, cy - y, c);
-    plot(cx - x, cy - y, c);
+    plotMirrored(round(rx * std::sqrt(std::max(0.0, 1.0 - t * t))), y);
   }
   lastPoint_ = centrePoint;
 }
