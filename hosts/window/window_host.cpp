@@ -135,10 +135,17 @@ struct WindowHost::Impl {
   std::deque<KeyPress> pending;
   double phase = 0.0;
 
+  // Draws the picture of the screen in the current blink phase, and shows it.
   void draw() {
     if (!haveScreen) return;
     renderFrame(screen, glyphs, blinkVisible, blinkVisible, pixels);
-    if (renderer == nullptr) return;
+    show();
+  }
+
+  // Shows the picture last drawn, scaled into the window as it is now (after a resize, an
+  // exposure, a move): the picture itself has not changed.
+  void show() {
+    if (!haveScreen || renderer == nullptr) return;
     SDL_UpdateTexture(texture, nullptr, pixels.data(), kFrameWidth * 4);
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer, &w, &h);
@@ -253,7 +260,7 @@ std::optional<KeyPress> WindowHost::waitInput(std::optional<std::chrono::millise
     do {
       if (event.type == SDL_QUIT) throw console::ProgramStop{0};
       if (event.type == SDL_WINDOWEVENT) {
-        d.draw();
+        d.show();
         continue;
       }
       if (event.type == SDL_KEYDOWN && (event.key.keysym.mod & KMOD_CTRL) &&
