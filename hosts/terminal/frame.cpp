@@ -63,22 +63,33 @@ bool pageUsable(const Screen& screen, int page) {
              static_cast<std::size_t>(console::kRows * screen.width);
 }
 
+// Terminal columns a cell of the text grid takes: two at 40 columns, one at 80; 0 for a grid of
+// any other width, which is not drawn.
+int columnsPerCell(const Screen& screen) {
+  return screen.width == 40 ? 2 : screen.width == 80 ? 1 : 0;
+}
+
+// Puts a cell of the text grid at row r, column c into its terminal columns; the second column
+// of a 40-column cell is a space in the cell's style.
+void putGridCell(Frame& frame, int step, int r, int c, char32_t glyph, const Style& style) {
+  const int column = (c - 1) * step + 1;
+  frame.at(r, column) = {glyph, style};
+  if (step == 2) frame.at(r, column + 1) = {U' ', style};
+}
+
 void composeText(const Screen& screen, const FrameOptions& options, Frame& frame) {
-  const int width = screen.width == 40 ? 40 : 80;
-  const int step = width == 40 ? 2 : 1;
-  if (!pageUsable(screen, screen.visiblePage) || screen.width != width) return;
+  const int step = columnsPerCell(screen);
+  if (step == 0 || !pageUsable(screen, screen.visiblePage)) return;
   for (int r = 1; r <= kFrameRows; ++r) {
-    for (int c = 1; c <= width; ++c) {
+    for (int c = 1; c <= screen.width; ++c) {
       const console::Cell& cell = screen.visibleCell(r, c);
-      const Style style = styleForAttribute(cell.attr, options.colour);
-      const int column = (c - 1) * step + 1;
-      frame.at(r, column) = {glyphFor(cell.code, options.glyphs), style};
-      if (step == 2) frame.at(r, column + 1) = {U' ', style};
+      putGridCell(frame, step, r, c, glyphFor(cell.code, options.glyphs),
+                  styleForAttribute(cell.attr, options.colour));
     }
   }
   frame.cursorVisible = screen.cursorVisible;
   frame.cursorRow = std::clamp(screen.cursorRow, 1, kFrameRows);
-  frame.cursorColumn = (std::clamp(screen.cursorColumn, 1, width) - 1) * step + 1;
+  frame.cursorColumn = (std::clamp(screen.cursorColumn, 1, screen.width) - 1) * step + 1;
 }
 
 char32_t pixelGlyph(std::uint8_t dots, const FrameOptions& options) {
@@ -130,18 +141,15 @@ void composeGraphics(const Screen& screen, const FrameOptions& options, Frame& f
   }
   // Characters written on the graphics grid, in the text colour: 3 in the 320-dot mode, 1
   // (white) in the 640-dot mode. A 40-column cell spans two terminal columns.
-  const int width = screen.width == 40 ? 40 : 80;
-  if (!pageUsable(screen, 0) || screen.width != width) return;
-  const int step = width == 40 ? 2 : 1;
+  const int step = columnsPerCell(screen);
+  if (step == 0 || !pageUsable(screen, 0)) return;
   const Style textStyle =
       pixelStyle(dots320 ? paletteColour(screen.palette, 3) : 7, background, options.colour);
   for (int r = 1; r <= kFrameRows; ++r) {
-    for (int c = 1; c <= width; ++c) {
+    for (int c = 1; c <= screen.width; ++c) {
       const std::uint8_t code = screen.cell(0, r, c).code;
       if (code == 0 || code == ' ' || code == 255) continue;
-      const int column = (c - 1) * step + 1;
-      frame.at(r, column) = {glyphFor(code, options.glyphs), textStyle};
-      if (step == 2) frame.at(r, column + 1) = {U' ', textStyle};
+      putGridCell(frame, step, r, c, glyphFor(code, options.glyphs), textStyle);
     }
   }
 }
