@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <string_view>
 
-#include "calculators/replies.h"
 #include "shell/shell.h"
 
 namespace hestiva::calculators {
@@ -22,7 +21,7 @@ constexpr std::string_view kCaseQuestion = "Calculate for (W)orst case or (A)ver
 Single askEnergyNeeded(shell::Session& s) {
   shell::RunState& st = s.state;
   for (;;) {
-    st.answer = readTextReply(s.console, kLoadQuestion);
+    st.answer = shell::readTextReply(s.console, kLoadQuestion);
     if (st.answer.empty() || st.answer == "W") return st.hotWaterAnnualEnergy;
     if (st.answer == "H") return st.heatingLoad;
   }
@@ -32,7 +31,7 @@ Single askEnergyNeeded(shell::Session& s) {
 bool askWorstCase(shell::Session& s) {
   shell::RunState& st = s.state;
   for (;;) {
-    st.answer = readTextReply(s.console, kCaseQuestion);
+    st.answer = shell::readTextReply(s.console, kCaseQuestion);
     if (st.answer.empty()) return false;
     st.answer = shell::lowerInitial(st.answer);
     if (st.answer == "a") return false;

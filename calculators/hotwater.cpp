@@ -4,7 +4,6 @@
 #include <string>
 #include <string_view>
 
-#include "calculators/replies.h"
 #include "charts/pie.h"
 #include "console/number_forms.h"
 #include "shell/shell.h"
@@ -98,7 +97,7 @@ void showPieChart(shell::Session& s) {
 void askFuelType(shell::Session& s) {
   shell::RunState& st = s.state;
   do {
-    st.answer = readTextReply(s.console, kSharedFuelQuestion);
+    st.answer = shell::readTextReply(s.console, kSharedFuelQuestion);
     decodeFuelReply(st);
   } while (st.fuelType == 0);
 }
@@ -160,7 +159,7 @@ void hotWaterOption(shell::Session& s) {
     shell::askValue(s, kOutletQuestion);
     st.outletTemperature = metric() ? shell::toFahrenheit(st.entryValue) : st.entryValue;
 
-    st.answer = readTextReply(c, kOptionFuelQuestion);
+    st.answer = shell::readTextReply(c, kOptionFuelQuestion);
   }
 
   // The energy, and the fuel from the reply; an unknown fuel asks again on the next line.
@@ -174,7 +173,7 @@ void hotWaterOption(shell::Session& s) {
     yearlyWaterEnergy = weeklyEnergy * 52;
     decodeFuelReply(st);
     if (st.fuelType != 0) break;
-    st.answer = readTextReply(c, kOptionFuelQuestion);
+    st.answer = shell::readTextReply(c, kOptionFuelQuestion);
   }
 
   // A yearly standby allowance in thousands of BTU: 5000 for electricity, 7600 otherwise.
@@ -211,7 +210,7 @@ void hotWaterOption(shell::Session& s) {
   }
 
   c.setCursor(25, 1);
-  st.answer = readTextReply(c, kChartQuestion);
+  st.answer = shell::readTextReply(c, kChartQuestion);
   st.pendingOption = console::parseNumber(st.answer);
   if (st.answer.empty()) st.answer = "N";
   if (shell::lowerInitial(st.answer) == "y") showPieChart(s);

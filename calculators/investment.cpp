@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "calculators/hotwater.h"
-#include "calculators/replies.h"
 #include "shell/shell.h"
 
 namespace hestiva::calculators {

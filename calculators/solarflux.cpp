@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <string_view>
 
-#include "calculators/replies.h"
 #include "charts/barchart.h"
 #include "console/number_forms.h"
 #include "shell/shell.h"
@@ -157,7 +156,7 @@ void solarFluxOption(shell::Session& s) {
   }
 
   c.setCursor(25, 1);
-  st.answer = readTextReply(c, kChartQuestion);
+  st.answer = shell::readTextReply(c, kChartQuestion);
   st.pendingOption = console::parseNumber(st.answer);
   if (st.answer.empty()) st.answer = "N";
   if (shell::lowerInitial(st.answer) == "y") {

@@ -1,5 +1,8 @@
 // Prompted value entry and the keystroke line editor behind every numeric question.
+#include <array>
 #include <string>
+#include <variant>
+#include <vector>
 
 #include "console/console.h"
 #include "console/number_forms.h"
@@ -111,6 +114,12 @@ void askValue(Session& s, std::string_view question) {
   const console::Item items[] = {std::string(question), s.state.entryValue};
   s.console.writeTemplate(s.state.promptTemplate, items, false);
   promptValue(s);
+}
+
+std::string readTextReply(console::Console& console, std::string_view prompt) {
+  static constexpr std::array<console::ItemKind, 1> kinds{console::ItemKind::Text};
+  std::vector<console::Item> values = console.readLine(prompt, kinds);
+  return std::get<std::string>(values.at(0));
 }
 
 }  // namespace hestiva::shell

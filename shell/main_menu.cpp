@@ -2,7 +2,6 @@
 #include <array>
 #include <cstdio>
 #include <string>
-#include <variant>
 
 #include "console/console.h"
 #include "console/number_forms.h"
@@ -82,9 +81,7 @@ PassEnd confirmExit(Session& s) {
       st.editBuffer.size() > 1 ? static_cast<unsigned char>(st.editBuffer[1]) : 0;
   c.setColor(23, 0);
   c.setCursor(25, 1, true);
-  const console::ItemKind kinds[] = {console::ItemKind::Text};
-  const std::vector<console::Item> reply = c.readLine(kExitQuestion, kinds);
-  st.answer = std::get<std::string>(reply.at(0));
+  st.answer = readTextReply(c, kExitQuestion);
   c.setColor(7, 0);
   if (st.answer.empty()) st.answer = "N";
   st.answer = lowerInitial(st.answer);

@@ -1,6 +1,7 @@
 #pragma once
 // The program shell's routines: start-up, the main menu, prompted entry, the status line, the
 // pause and the error recovery.
+#include <string>
 #include <string_view>
 
 #include "console/basic_error.h"
@@ -27,6 +28,8 @@ void editLine(Session& s);
 // The caller pattern in one call: writes question and entryValue through promptTemplate (no
 // line end), then promptValue. The caller sets entryValue before and reads it after.
 void askValue(Session& s, std::string_view question);
+// Writes the prompt and "? ", reads one reply line and returns it as one text value.
+std::string readTextReply(console::Console& console, std::string_view prompt);
 
 void showStatusLine(Session& s);
 void waitForKey(Session& s);
