@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console/screen.h"
+#include "tests/support/screens.h"
 
 namespace hestiva::terminal {
 namespace {
@@ -12,13 +13,8 @@ namespace {
 using console::Cell;
 using console::Screen;
 using console::ScreenMode;
-
-Screen textScreen(int width = 80) {
-  Screen s;
-  s.width = width;
-  for (auto& page : s.pages) page.assign(static_cast<std::size_t>(25 * width), Cell{});
-  return s;
-}
+using testing::blankGraphicsScreen;
+using testing::blankTextScreen;
 
 void put(Screen& s, int page, int row, int column, std::string_view text, std::uint8_t attr = 7) {
   for (char ch : text) {
@@ -27,15 +23,6 @@ void put(Screen& s, int page, int row, int column, std::string_view text, std::u
         Cell{static_cast<std::uint8_t>(ch), attr};
     ++column;
   }
-}
-
-Screen graphicsScreen(ScreenMode mode) {
-  Screen s = textScreen(mode == ScreenMode::Graphics320 ? 40 : 80);
-  s.mode = mode;
-  s.pixelWidth = mode == ScreenMode::Graphics320 ? 320 : 640;
-  s.pixelHeight = 200;
-  s.pixels.assign(static_cast<std::size_t>(s.pixelWidth * 200), 0);
-  return s;
 }
 
 void setPixel(Screen& s, int x, int y, std::uint8_t v = 1) {
@@ -108,7 +95,7 @@ TEST(TerminalStyles, AttributesAsSgr) {
 }
 
 TEST(TerminalFrame, TextScreenAtTheTopLeftWithItsCursor) {
-  Screen s = textScreen();
+  Screen s = blankTextScreen();
   put(s, 0, 1, 1, " Hestiva (Ver. 1.20)");
   put(s, 0, 25, 1, "  Are you SURE you want to exit? ", 135);
   put(s, 0, 5, 8, "\xc9\xcd\xbb", 15);
@@ -130,7 +117,7 @@ TEST(TerminalFrame, TextScreenAtTheTopLeftWithItsCursor) {
 }
 
 TEST(TerminalFrame, TheVisiblePageIsShown) {
-  Screen s = textScreen();
+  Screen s = blankTextScreen();
   put(s, 0, 1, 1, "menu");
   put(s, 1, 1, 1, "help");
   s.visiblePage = 1;
@@ -140,7 +127,7 @@ TEST(TerminalFrame, TheVisiblePageIsShown) {
 }
 
 TEST(TerminalFrame, FortyColumnsTakeTwoTerminalColumnsACell) {
-  Screen s = textScreen(40);
+  Screen s = blankTextScreen(40);
   put(s, 0, 3, 1, "AB", 0x1F);
   put(s, 0, 3, 40, "Z");
   s.cursorRow = 3;
@@ -156,7 +143,7 @@ TEST(TerminalFrame, FortyColumnsTakeTwoTerminalColumnsACell) {
 }
 
 TEST(TerminalFrame, BrailleDotsOfA640DotScreen) {
-  Screen s = graphicsScreen(ScreenMode::Graphics640);
+  Screen s = blankGraphicsScreen(ScreenMode::Graphics640);
   // A terminal cell is 8 x 8 pixels here: each dot is 4 pixels wide and 2 high.
   setPixel(s, 0, 0);   // cell (1,1): dot 1
   setPixel(s, 7, 7);   // cell (1,1): dot 8
@@ -174,7 +161,7 @@ TEST(TerminalFrame, BrailleDotsOfA640DotScreen) {
 }
 
 TEST(TerminalFrame, The320DotScreenInItsPaletteWithTextOnTop) {
-  Screen s = graphicsScreen(ScreenMode::Graphics320);
+  Screen s = blankGraphicsScreen(ScreenMode::Graphics320);
   // A terminal cell is 4 x 8 pixels here: each dot is 2 pixels wide and 2 high.
   setPixel(s, 3, 0, 2);  // cell (1,1): dot 4, magenta in palette 1
   setPixel(s, 4, 0, 1);  // cell (1,2): dot 1, cyan
@@ -205,7 +192,7 @@ TEST(TerminalFrame, The320DotScreenInItsPaletteWithTextOnTop) {
 }
 
 TEST(TerminalFrame, HalfBlocksAndAsciiForPixels) {
-  Screen s = graphicsScreen(ScreenMode::Graphics640);
+  Screen s = blankGraphicsScreen(ScreenMode::Graphics640);
   setPixel(s, 0, 0);   // cell (1,1): upper half
   setPixel(s, 8, 7);   // cell (1,2): lower half
   setPixel(s, 16, 3);  // cell (1,3): both

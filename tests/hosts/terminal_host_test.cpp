@@ -22,6 +22,7 @@
 #include <utility>
 
 #include "console/screen.h"
+#include "tests/support/screens.h"
 
 namespace hestiva::terminal {
 namespace {
@@ -30,8 +31,7 @@ using namespace std::chrono_literals;
 using console::KeyPress;
 
 console::Screen menuScreen() {
-  console::Screen s;
-  for (auto& page : s.pages) page.assign(25 * 80, console::Cell{});
+  console::Screen s = testing::blankTextScreen();
   const std::string title = " Hestiva (Ver. 1.20)";
   for (std::size_t i = 0; i < title.size(); ++i) {
     s.pages[0][i].code = static_cast<std::uint8_t>(title[i]);

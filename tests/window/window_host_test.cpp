@@ -8,19 +8,15 @@
 #include "console/screen.h"
 #include "hosts/window/console_font.h"
 #include "hosts/window/frame.h"
+#include "tests/support/screens.h"
 
 namespace hestiva::hosts {
 namespace {
 
 using console::Screen;
 using console::ScreenMode;
-
-Screen textScreen(int width = 80) {
-  Screen s;
-  s.width = width;
-  for (auto& p : s.pages) p.assign(static_cast<std::size_t>(console::kRows * width), {});
-  return s;
-}
+using testing::blankGraphicsScreen;
+using testing::blankTextScreen;
 
 const Glyphs& font() {
   static const std::optional<Glyphs> g = findConsoleFont();
@@ -48,7 +44,7 @@ TEST_F(WindowFrame, FontHasTheBoxAndShadeCharacters) {
 }
 
 TEST_F(WindowFrame, TextCellsAreGlyphsInTheirColours) {
-  Screen s = textScreen();
+  Screen s = blankTextScreen();
   s.pages[0][0] = {'A', 7};                                    // row 1, column 1, 7 on 0
   s.pages[0][static_cast<std::size_t>(80 + 1)] = {219, 0x1F};  // row 2, column 2, 15 on 1
   renderFrame(s, font(), true, true, out);
@@ -64,7 +60,7 @@ TEST_F(WindowFrame, TextCellsAreGlyphsInTheirColours) {
 }
 
 TEST_F(WindowFrame, BlinkingCellsHideInTheOffPhase) {
-  Screen s = textScreen();
+  Screen s = blankTextScreen();
   s.pages[0][0] = {219, 135};
   EXPECT_TRUE(screenBlinks(s));
   renderFrame(s, font(), true, true, out);
@@ -74,7 +70,7 @@ TEST_F(WindowFrame, BlinkingCellsHideInTheOffPhase) {
 }
 
 TEST_F(WindowFrame, FortyColumnTextIsTwiceAsWide) {
-  Screen s = textScreen(40);
+  Screen s = blankTextScreen(40);
   s.pages[0][1] = {219, 7};  // column 2
   renderFrame(s, font(), true, true, out);
   EXPECT_EQ(at(15, 0), 0u);
@@ -84,7 +80,7 @@ TEST_F(WindowFrame, FortyColumnTextIsTwiceAsWide) {
 }
 
 TEST_F(WindowFrame, CursorIsAnUnderlineOnTheVisiblePage) {
-  Screen s = textScreen();
+  Screen s = blankTextScreen();
   s.cursorRow = 3;
   s.cursorColumn = 5;
   s.cursorVisible = true;
@@ -96,11 +92,7 @@ TEST_F(WindowFrame, CursorIsAnUnderlineOnTheVisiblePage) {
 }
 
 TEST_F(WindowFrame, GraphicsModesUsePaletteAndBackground) {
-  Screen s = textScreen(40);
-  s.mode = ScreenMode::Graphics320;
-  s.pixelWidth = 320;
-  s.pixelHeight = 200;
-  s.pixels.assign(320 * 200, 0);
+  Screen s = blankGraphicsScreen(ScreenMode::Graphics320);
   s.pixels[static_cast<std::size_t>(100 * 320 + 160)] = 3;
   s.pixels[static_cast<std::size_t>(0 * 320 + 1)] = 1;
   s.background = 5;
@@ -114,11 +106,7 @@ TEST_F(WindowFrame, GraphicsModesUsePaletteAndBackground) {
   renderFrame(s, font(), true, true, out);
   EXPECT_EQ(at(2, 0), 0x00AA00u);  // colour 1 of palette 0: green
 
-  Screen g = textScreen(80);
-  g.mode = ScreenMode::Graphics640;
-  g.pixelWidth = 640;
-  g.pixelHeight = 200;
-  g.pixels.assign(640 * 200, 0);
+  Screen g = blankGraphicsScreen(ScreenMode::Graphics640);
   g.pixels[static_cast<std::size_t>(199 * 640 + 639)] = 1;
   g.pages[0][0] = {219, 7};
   renderFrame(g, font(), true, true, out);
@@ -208,7 +196,7 @@ TEST_F(WindowKeys, ClosingTheWindowEndsTheProgram) {
 }
 
 TEST_F(WindowKeys, PresentDrawsTheFrame) {
-  Screen s = textScreen();
+  Screen s = blankTextScreen();
   s.pages[0][0] = {219, 15};
   host->present(s);
   ASSERT_EQ(host->frame().size(), 640u * 200u);
