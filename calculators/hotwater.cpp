@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "charts/pie.h"
-#include "console/number_forms.h"
 #include "shell/shell.h"
 
 namespace hestiva::calculators {
@@ -209,11 +208,7 @@ void hotWaterOption(shell::Session& s) {
     return;
   }
 
-  c.setCursor(25, 1);
-  st.answer = shell::readTextReply(c, kChartQuestion);
-  st.pendingOption = console::parseNumber(st.answer);
-  if (st.answer.empty()) st.answer = "N";
-  if (shell::lowerInitial(st.answer) == "y") showPieChart(s);
+  if (shell::askForChart(s, kChartQuestion)) showPieChart(s);
 }
 
 }  // namespace hestiva::calculators

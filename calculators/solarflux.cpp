@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "charts/barchart.h"
-#include "console/number_forms.h"
 #include "shell/shell.h"
 
 namespace hestiva::calculators {
@@ -155,11 +154,7 @@ void solarFluxOption(shell::Session& s) {
     c.newLine();
   }
 
-  c.setCursor(25, 1);
-  st.answer = shell::readTextReply(c, kChartQuestion);
-  st.pendingOption = console::parseNumber(st.answer);
-  if (st.answer.empty()) st.answer = "N";
-  if (shell::lowerInitial(st.answer) == "y") {
+  if (shell::askForChart(s, kChartQuestion)) {
     for (std::size_t i = 1; i <= 12; ++i) {
       st.barValue[i] = st.dailyFlux[i] * st.sunnyDays[i];
       st.barLabel[i] = st.monthName[i];

@@ -122,4 +122,13 @@ std::string readTextReply(console::Console& console, std::string_view prompt) {
   return std::get<std::string>(values.at(0));
 }
 
+bool askForChart(Session& s, std::string_view question) {
+  RunState& st = s.state;
+  s.console.setCursor(25, 1);
+  st.answer = readTextReply(s.console, question);
+  st.pendingOption = console::parseNumber(st.answer);
+  if (st.answer.empty()) st.answer = "N";
+  return lowerInitial(st.answer) == "y";
+}
+
 }  // namespace hestiva::shell

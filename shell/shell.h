@@ -30,6 +30,10 @@ void editLine(Session& s);
 void askValue(Session& s, std::string_view question);
 // Writes the prompt and "? ", reads one reply line and returns it as one text value.
 std::string readTextReply(console::Console& console, std::string_view prompt);
+// The chart question on row 25, column 1: the question and "? ", the reply left in answer (an
+// empty one as "N"); a number the reply begins with is carried to the main menu in
+// pendingOption. True when the reply begins with y or Y.
+bool askForChart(Session& s, std::string_view question);
 
 void showStatusLine(Session& s);
 void waitForKey(Session& s);
