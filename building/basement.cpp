@@ -25,6 +25,17 @@ std::size_t wallRow(Single x) {
   return tableIndex(roundHalfUp(x), 7);
 }
 
+// The band (1-4) of x, where bands 2, 3 and 4 begin at edge2, edge3 and edge4 (an edge belongs
+// to the band it begins): start with 4, then 1 below edge2, 2 from edge2 to below edge3, 3 from
+// edge3 to below edge4.
+int bandOf(Single x, Single edge2, Single edge3, Single edge4) {
+  int band = 4;
+  if (x < edge2) band = 1;
+  if (edge2 <= x && x < edge3) band = 2;
+  if (edge3 <= x && x < edge4) band = 3;
+  return band;
+}
+
 }  // namespace
 
 void basementTables(shell::RunState& state) {
@@ -62,27 +73,15 @@ void basementTables(shell::Session& s) {
 }
 
 int widthBand(Single width) {
-  int band = 4;
-  if (width < Single(22)) band = 1;
-  if (Single(22) <= width && width < Single(26)) band = 2;
-  if (Single(26) <= width && width < Single(30)) band = 3;
-  return band;
+  return bandOf(width, Single(22), Single(26), Single(30));
 }
 
 int depthBand(Single depth) {
-  int band = 4;
-  if (depth < Single(5.5f)) band = 1;
-  if (Single(5.5f) <= depth && depth < Single(6.5f)) band = 2;
-  if (Single(6.5f) <= depth && depth < Single(7.5f)) band = 3;
-  return band;
+  return bandOf(depth, Single(5.5f), Single(6.5f), Single(7.5f));
 }
 
 int insulationClass(Single rValue) {
-  int cls = 4;
-  if (rValue < Single(2.08f)) cls = 1;
-  if (Single(2.08f) <= rValue && rValue < Single(6.25f)) cls = 2;
-  if (Single(6.25f) <= rValue && rValue < Single(10.46f)) cls = 3;
-  return cls;
+  return bandOf(rValue, Single(2.08f), Single(6.25f), Single(10.46f));
 }
 
 void computeBasementFloor(shell::RunState& st) {
