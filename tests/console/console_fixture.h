@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "error_of.h"
 #include "hosts/script/script_host.h"
 
 namespace hestiva::console::testing {

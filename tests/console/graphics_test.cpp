@@ -12,15 +12,6 @@ namespace {
 using GraphicsTest = ConsoleTest;
 using Pos = std::pair<int, int>;
 
-int errorOf(const std::function<void()>& step) {
-  try {
-    step();
-  } catch (const BasicError& e) {
-    return e.number;
-  }
-  return 0;
-}
-
 int litPixels(const Screen& s) {
   return static_cast<int>(
       std::count_if(s.pixels.begin(), s.pixels.end(), [](std::uint8_t p) { return p != 0; }));

@@ -247,11 +247,12 @@ TEST_F(KeyboardTest, AHandlerFailureLeavesTheKeyUsable) {
 
 TEST_F(KeyboardTest, EventKeyNumbersOutsideTheRangeAreError5) {
   for (const int k : {0, 15}) {
-    EXPECT_THROW(con.keyOn(k), BasicError);
-    EXPECT_THROW(con.keyOff(k), BasicError);
-    EXPECT_THROW(con.setKeyHandler(k, {}), BasicError);
+    SCOPED_TRACE(k);
+    EXPECT_EQ(errorOf([&] { con.keyOn(k); }), 5);
+    EXPECT_EQ(errorOf([&] { con.keyOff(k); }), 5);
+    EXPECT_EQ(errorOf([&] { con.setKeyHandler(k, {}); }), 5);
   }
-  EXPECT_THROW(con.setKeyText(11, "x"), BasicError);
+  EXPECT_EQ(errorOf([&] { con.setKeyText(11, "x"); }), 5);
 }
 
 TEST_F(KeyboardTest, BeepIs800Hz) {

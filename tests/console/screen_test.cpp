@@ -12,15 +12,6 @@ namespace {
 
 using Pos = std::pair<int, int>;
 
-void expectError(int number, const std::function<void()>& step) {
-  try {
-    step();
-    ADD_FAILURE() << "expected error " << number;
-  } catch (const BasicError& e) {
-    EXPECT_EQ(e.number, number);
-  }
-}
-
 using ScreenTest = ConsoleTest;
 
 TEST_F(ScreenTest, StartsClearWithAttribute7AndCursorHome) {
@@ -146,9 +137,9 @@ TEST_F(ScreenTest, AttributeRule) {
     EXPECT_EQ(con.screen().cell(0, con.screen().cursorRow, con.screen().cursorColumn - 1).attr,
               c.attr);
   }
-  expectError(5, [&] { con.setColor(32); });
-  expectError(5, [&] { con.setColor(7, 8); });
-  expectError(5, [&] { con.setColor(-1); });
+  EXPECT_EQ(errorOf([&] { con.setColor(32); }), 5);
+  EXPECT_EQ(errorOf([&] { con.setColor(7, 8); }), 5);
+  EXPECT_EQ(errorOf([&] { con.setColor(-1); }), 5);
 }
 
 TEST_F(ScreenTest, ClearScreenUsesTheFillAttribute) {
@@ -176,12 +167,12 @@ TEST_F(ScreenTest, SetCursorPositionsAndVisibility) {
 
   for (const Pos& bad : std::vector<Pos>{{0, 1}, {26, 1}, {1, 0}, {1, 81}}) {
     SCOPED_TRACE(::testing::Message() << bad.first << "," << bad.second);
-    expectError(5, [&] { con.setCursor(bad.first, bad.second); });
+    EXPECT_EQ(errorOf([&] { con.setCursor(bad.first, bad.second); }), 5);
     EXPECT_EQ(cursor(), Pos(3, 5)) << "a refused call moves nothing";
   }
   con.setCursor(25, 80);
   con.showKeyLabels(true);
-  expectError(5, [&] { con.setCursor(25, 1); });
+  EXPECT_EQ(errorOf([&] { con.setCursor(25, 1); }), 5);
   con.showKeyLabels(false);
   con.setCursor(25, 1);
   EXPECT_EQ(row(25), spaces(80)) << "switching the labels off blanks row 25";
@@ -338,8 +329,8 @@ TEST_F(ScreenTest, WidthFortyHasEightPagesAndWrapsAtForty) {
   con.writeText(std::string(41, 'w'));
   EXPECT_EQ(row(1), std::string(40, 'w'));
   EXPECT_EQ(cursor(), Pos(2, 2));
-  expectError(5, [&] { con.setCursor(1, 41); });
-  expectError(5, [&] { con.setWidth(60); });
+  EXPECT_EQ(errorOf([&] { con.setCursor(1, 41); }), 5);
+  EXPECT_EQ(errorOf([&] { con.setWidth(60); }), 5);
   con.setWidth(80);
   EXPECT_EQ(con.screen().width, 80);
   EXPECT_EQ(trimmed(1), "") << "changing the width clears the screen";

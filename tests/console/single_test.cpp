@@ -8,22 +8,13 @@
 #include <string>
 
 #include "console/basic_error.h"
+#include "error_of.h"
 
 namespace hestiva::console {
 namespace {
 
 std::uint32_t bitsOf(Single x) {
   return std::bit_cast<std::uint32_t>(x.value());
-}
-
-// Runs f and returns the error number it raised, or 0 when it raised none.
-int errorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const BasicError& e) {
-    return e.number;
-  }
-  return 0;
 }
 
 TEST(SingleTest, ArithmeticRoundsEachStepToSinglePrecision) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "console/basic_error.h"
+#include "error_of.h"
 
 namespace hestiva::console {
 namespace {
@@ -45,14 +46,6 @@ class TextFileTest : public ::testing::Test {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename());
     return names;
-  }
-  static int errorOf(const std::function<void()>& step) {
-    try {
-      step();
-    } catch (const BasicError& e) {
-      return e.number;
-    }
-    return 0;
   }
 
   fs::path dir;
