@@ -4,8 +4,8 @@
 #include <string>
 
 #include "console/basic_error.h"
-#include "console/number_forms.h"
 #include "console/single.h"
+#include "shell/shell.h"
 
 namespace hestiva::charts {
 
@@ -72,10 +72,7 @@ void drawAndWait(shell::Session& s, Single count, Single pieTotal) {
   con.setCursor(25, 1);
   con.writeText("     When ready, hit any key.");
 
-  // A digit key is the next main-menu option; every other key, an extended one included, is 0.
-  const std::string key = con.waitKey();
-  const bool extended = !key.empty() && key[0] == '\0';
-  st.pendingOption = extended ? Single(0) : console::parseNumber(key);
+  st.pendingOption = shell::optionOfPauseKey(con.waitKey());
 }
 
 }  // namespace

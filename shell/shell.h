@@ -37,6 +37,9 @@ bool askForChart(Session& s, std::string_view question);
 
 void showStatusLine(Session& s);
 void waitForKey(Session& s);
+// The main-menu option that a key pressed at a pause carries into pendingOption: a digit key its
+// value; every other key, an extended key included, 0, which starts nothing.
+Single optionOfPauseKey(const std::string& key);
 // The general trap: the error line on row 25, a key; the caller then starts a new menu pass.
 void recoverFromError(Session& s, const console::BasicError& error);
 

@@ -30,10 +30,12 @@ void waitForKey(Session& s) {
   c.writeText("     When ready, hit any key.     ");
   const std::string pauseKey = c.waitKey();
   c.setColor(7, 0);
-  // A digit key carries its option into the next main-menu pass; every other key, an extended
-  // key included, gives 0, which starts nothing.
-  const bool extended = !pauseKey.empty() && pauseKey[0] == '\0';
-  s.state.pendingOption = extended ? Single(0) : console::parseNumber(pauseKey);
+  s.state.pendingOption = optionOfPauseKey(pauseKey);
+}
+
+Single optionOfPauseKey(const std::string& key) {
+  const bool extended = !key.empty() && key[0] == '\0';
+  return extended ? Single(0) : console::parseNumber(key);
 }
 
 void recoverFromError(Session& s, const console::BasicError& error) {
