@@ -1,10 +1,9 @@
 #pragma once
 // Small pieces the building routines share: table indexes taken from numbers held in the run
-// state, and the one-value replies of readLine.
+// state, and the one-number reply of readLine (a one-text reply is shell::readTextReply).
 #include <array>
 #include <cmath>
 #include <cstddef>
-#include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
@@ -36,13 +35,6 @@ inline std::size_t unitIndex(const shell::RunState& state) {
 inline console::Single roundHalfUp(console::Single x) {
   const double whole = std::floor(x.toDouble() + 0.5);
   return console::Single(static_cast<float>(whole));
-}
-
-// One text reply of readLine: the prompt and "? ", then the line as typed.
-inline std::string readText(console::Console& console, std::string_view prompt) {
-  static constexpr std::array<console::ItemKind, 1> kinds{console::ItemKind::Text};
-  std::vector<console::Item> values = console.readLine(prompt, kinds);
-  return std::get<std::string>(values.at(0));
 }
 
 // One number reply of readLine ("?Redo from start" until the reply is a number).

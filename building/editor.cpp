@@ -88,7 +88,7 @@ void newSurface(shell::Session& s) {
   clearWithStatus(s);
   st.surfaceCount = st.surfaceCount + Single(1);
   const std::size_t k = surfaceIndex(st.surfaceCount);
-  st.surfaceName[k] = readText(con, "Name of new surface area ");
+  st.surfaceName[k] = shell::readTextReply(con, "Name of new surface area ");
   st.currentSurface = st.surfaceCount;
   st.entryValue = 0;
   con.writeText("Area of surface          ");

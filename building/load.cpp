@@ -33,7 +33,7 @@ void askFactor(shell::Session& s, std::string_view question, Single& field) {
 
 // A yes/no question read as a whole line; an empty answer counts as "N".
 bool askYes(shell::Session& s, std::string_view question) {
-  s.state.answer = readText(s.console, question);
+  s.state.answer = shell::readTextReply(s.console, question);
   if (s.state.answer.empty()) s.state.answer = "N";
   return shell::lowerInitial(s.state.answer) == "y";
 }
@@ -62,7 +62,7 @@ void offerChart(shell::Session& s, Single infiltrationLoad, Single ventilationLo
     return;
   }
   con.setCursor(25, 1);
-  st.answer = readText(con, "Do you want a graphic display of load");
+  st.answer = shell::readTextReply(con, "Do you want a graphic display of load");
   st.pendingOption = console::parseNumber(st.answer);
   if (st.answer.empty()) st.answer = "N";
   if (shell::lowerInitial(st.answer) != "y") return;
@@ -114,7 +114,7 @@ void newRunDialogue(shell::Session& s) {
     st.helpContext = 5;
     con.writeText(" Enter title of this run.");
     con.newLine();
-    st.runTitle = readText(con, "");
+    st.runTitle = shell::readTextReply(con, "");
     if (st.runTitle != "-1") break;
     saveCursor(s);
     callHelp(s);
@@ -147,7 +147,7 @@ void newRunDialogue(shell::Session& s) {
     std::string name;
     while (true) {
       toSavedCursor(s);
-      name = readText(con, "Enter surface name      ");
+      name = shell::readTextReply(con, "Enter surface name      ");
       if (name != "-1") break;
       callHelp(s);
     }

@@ -1,9 +1,6 @@
 #include "elementfiles/element_files.h"
 
-#include <array>
 #include <string_view>
-#include <variant>
-#include <vector>
 
 #include "console/basic_error.h"
 #include "console/console.h"
@@ -15,7 +12,6 @@ namespace hestiva::elementfiles {
 namespace {
 
 using console::BasicError;
-using console::ItemKind;
 
 constexpr int kSubscriptOutOfRange = 9;
 
@@ -30,10 +26,8 @@ constexpr std::size_t kBuildingVolume = 6;
 // Asks a file-name question until the answer is neither "?" nor "-1" (which list the directory
 // and ask again), and leaves the answer in dataFileName.
 void askFileName(shell::Session& s, std::string_view question) {
-  constexpr std::array<ItemKind, 1> kText{ItemKind::Text};
   for (;;) {
-    const std::vector<console::Item> reply = s.console.readLine(question, kText);
-    s.state.dataFileName = std::get<std::string>(reply.at(0));
+    s.state.dataFileName = shell::readTextReply(s.console, question);
     if (s.state.dataFileName != "?" && s.state.dataFileName != "-1") return;
     listDirectory(s.console);
   }

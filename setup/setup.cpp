@@ -6,6 +6,7 @@
 
 #include "console/basic_error.h"
 #include "console/text_file.h"
+#include "shell/shell.h"
 
 namespace hestiva::setup {
 
@@ -58,12 +59,10 @@ constexpr std::array<PanelText, 5> kLowerPanel{{
 
 // Asks the adapter question until the reply begins with a capital M or C.
 Single askAdapter(console::Console& console) {
-  constexpr std::array<ItemKind, 1> kText{ItemKind::Text};
   for (;;) {
     console.setCursor(kQuestionRow, kTextColumn);
-    const std::vector<console::Item> reply =
-        console.readLine("Monochrome or Color Adapter Board (M or C)", kText);
-    const std::string& answer = std::get<std::string>(reply.at(0));
+    const std::string answer =
+        shell::readTextReply(console, "Monochrome or Color Adapter Board (M or C)");
     if (answer.empty()) continue;
     if (answer.front() == 'M') return Single(1);
     if (answer.front() == 'C') return Single(0);
