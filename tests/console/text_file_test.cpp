@@ -16,6 +16,7 @@
 
 #include "console/basic_error.h"
 #include "error_of.h"
+#include "tests/support/temp_directory.h"
 
 namespace hestiva::console {
 namespace {
@@ -24,31 +25,25 @@ namespace fs = std::filesystem;
 
 class TextFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "hestiva_files_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-  }
   void TearDown() override {
     OutputFile::setWriteFault({});
+    // A test may have made the directory read-only; the directory is removed after this.
     fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
-    fs::remove_all(dir);
   }
   std::string path(const std::string& name) const { return (dir / name).string(); }
   static std::string bytes(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
-  void put(const std::string& name, const std::string& content) const {
-    std::ofstream(path(name), std::ios::binary) << content;
-  }
+  void put(const std::string& name, const std::string& content) const { temp.write(name, content); }
   std::vector<std::string> entries() const {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename());
     return names;
   }
 
-  fs::path dir;
+  hestiva::testing::TempDirectory temp;
+  const fs::path dir = temp.path();
 };
 
 TEST_F(TextFileTest, InitialValuesRecordsAsTheSetupProgramWritesThem) {
