@@ -61,11 +61,7 @@ void offerChart(shell::Session& s, Single infiltrationLoad, Single ventilationLo
     shell::waitForKey(s);
     return;
   }
-  con.setCursor(25, 1);
-  st.answer = shell::readTextReply(con, "Do you want a graphic display of load");
-  st.pendingOption = console::parseNumber(st.answer);
-  if (st.answer.empty()) st.answer = "N";
-  if (shell::lowerInitial(st.answer) != "y") return;
+  if (!shell::askForChart(s, "Do you want a graphic display of load")) return;
 
   for (int i = 1; Single(i) <= st.surfaceCount; ++i) {
     const std::size_t k = surfaceIndex(Single(i));
