@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #ifdef HESTIVA_HAVE_WINDOW
@@ -11,14 +12,6 @@
 #endif
 
 namespace hestiva::programs {
-
-bool windowHostBuilt() {
-#ifdef HESTIVA_HAVE_WINDOW
-  return true;
-#else
-  return false;
-#endif
-}
 
 std::optional<int> readCommandLine(int argc, char** argv, const char* name, const char* about,
                                    bool& window) {
@@ -53,6 +46,11 @@ std::optional<int> readCommandLine(int argc, char** argv, const char* name, cons
 
 namespace {
 
+struct ChosenHost {
+  std::unique_ptr<console::Host> host;
+  terminal::TerminalHost* terminal = nullptr;  // when the host is the terminal
+};
+
 ChosenHost openWindow([[maybe_unused]] const terminal::TerminalOptions& options) {
   ChosenHost chosen;
 #ifdef HESTIVA_HAVE_WINDOW
@@ -68,9 +66,7 @@ ChosenHost openWindow([[maybe_unused]] const terminal::TerminalOptions& options)
   return chosen;
 }
 
-}  // namespace
-
-ChosenHost chooseHost(bool window, terminal::TerminalOptions options) {
+ChosenHost chooseHost(bool window, const terminal::TerminalOptions& options) {
   const bool haveTerminal = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
 #ifdef HESTIVA_HAVE_WINDOW
   if (!window && !haveTerminal && hosts::displayAvailable()) window = true;
@@ -81,6 +77,25 @@ ChosenHost chooseHost(bool window, terminal::TerminalOptions options) {
   chosen.terminal = host.get();
   chosen.host = std::move(host);
   return chosen;
+}
+
+}  // namespace
+
+int runOnHost(bool window, terminal::TerminalOptions options,
+              const std::function<int(console::Console&)>& program) {
+  const ChosenHost chosen = chooseHost(window, options);
+  if (!chosen.host) return kCannotRun;  // no terminal or window: the host has said why
+  int status = 0;
+  {
+    console::Console console(*chosen.host);
+    try {
+      status = program(console);
+    } catch (const console::ProgramStop& stop) {
+      status = stop.status;  // the break key, or the terminal gone
+    }
+  }
+  if (chosen.terminal != nullptr) chosen.terminal->restore();
+  return status;
 }
 
 }  // namespace hestiva::programs

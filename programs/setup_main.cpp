@@ -2,11 +2,8 @@
 // INITVAL.DFV in the current directory. It draws on the terminal's main screen, so that the 29
 // records it shows at the end stay there for the user to read.
 #include <cstdio>
-#include <memory>
 
 #include "console/console.h"
-#include "console/host.h"
-#include "hosts/terminal/terminal_host.h"
 #include "programs/host_choice.h"
 #include "setup/setup.h"
 
@@ -21,20 +18,8 @@ int main(int argc, char** argv) {
     return *stop;
   }
 
-  const programs::ChosenHost host =
-      programs::chooseHost(window, {.alternateScreen = false, .programName = "setup"});
-  if (!host.host) return programs::kCannotRun;  // no terminal or window: the host has said why
-
-  int status = setup::kWritten;
-  {
-    console::Console console(*host.host);
-    try {
-      // A failure while writing shows its text on the screen, which stays on the terminal.
-      status = setup::setupProgram(console);
-    } catch (const console::ProgramStop& stop) {
-      status = stop.status;  // Ctrl-C or the terminal gone: nothing has been written
-    }
-  }
-  host.restore();
-  return status;
+  // A failure while writing shows its text on the screen, which stays on the terminal; Ctrl-C or
+  // the terminal gone stops setup before anything has been written.
+  return programs::runOnHost(window, {.alternateScreen = false, .programName = "setup"},
+                             setup::setupProgram);
 }
