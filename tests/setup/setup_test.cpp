@@ -23,55 +23,14 @@ using hosts::rowText;
 using testing::rowTrimmed;
 using testing::shownWith;
 
-// A record of the usual length: the value's free-form text with its trailing space filling
-// columns 1 to 14, five spaces and the apostrophe in column 20, the description, CR LF.
+// A line of the file of the usual length, without its line end: the value's free-form text
+// with its trailing space filling columns 1 to 14, five spaces and the apostrophe in column 20,
+// the description.
 std::string record(const std::string& freeForm, const std::string& description) {
   std::string line = freeForm + " ";
   EXPECT_LE(line.size(), 14u) << freeForm;
   line.resize(14, ' ');
-  return line + "     '" + description + "\r\n";
-}
-
-// The 28 built-in defaults, records 2 to 29, as the file holds them.
-// clang-format off
-const std::vector<std::pair<std::string, std::string>> kDefaults = {
-    {" 2233", "HEATING DEGREE-DAYS"},
-    {" 1657", "COOLING DEGREE-DAYS"},
-    {" 25", "Jan. sunny days"},
-    {" 25", "Feb. sunny days"},
-    {" 25", "Mar. sunny days"},
-    {" 25", "Apr. sunny days"},
-    {" 25", "May  sunny days"},
-    {" 25", "Jun. sunny days"},
-    {" 25", "Jul. sunny days"},
-    {" 25", "Aug. sunny days"},
-    {" 25", "Sep. sunny days"},
-    {" 25", "Oct. sunny days"},
-    {" 25", "Nov. sunny days"},
-    {" 25", "Dec. sunny days"},
-    {" 39", "Latitude of your location"},
-    {" 104.5", "Longitude of your location"},
-    {" 15", "Gal./bath or shower"},
-    {" 25", "Gal./laundry(hot)"},
-    {" 15", "Gal./laundry(warm)"},
-    {" 15", "Gal./dishwasher"},
-    {" 4", "Gal./washing dishes"},
-    {" 2", "Gal./h & f washing"},
-    {" 3", "Gal./food prep."},
-    {" 6", "Annual inflation rate"},
-    {" 9", "Average investment return"},
-    {" 11", "Annual fuel escalation rate"},
-    {" 7.5", "Cost of heating"},
-    {" 6", "Cost of cooling"},
-};
-// clang-format on
-
-// The file for the given record 1 and records 2 to 29.
-std::string fileOf(const std::string& adapter,
-                   const std::vector<std::pair<std::string, std::string>>& values) {
-  std::string bytes = record(adapter, "0=GRAPHICS or 1=MONOCHROME");
-  for (const auto& [value, description] : values) bytes += record(value, description);
-  return bytes + "\x1a";
+  return line + "     '" + description;
 }
 
 class SetupTest : public testing::ConsoleInTempDirectory {
@@ -87,7 +46,6 @@ TEST_F(SetupTest, CapitalCAndEnterEverywhereWritesTheDefaults) {
   answer("C");
   runSetup(console);
   const std::string bytes = readFile("INITVAL.DFV");
-  EXPECT_EQ(bytes, fileOf(" 0", kDefaults));
   EXPECT_EQ(bytes, testing::defaultInitialValues());
   // The records the file format gives as examples, character for character.
   EXPECT_NE(bytes.find(" 2233" + std::string(14, ' ') + "'HEATING DEGREE-DAYS\r\n"),
@@ -123,7 +81,7 @@ TEST_F(SetupTest, OnlyTheFirstCapitalLetterOfTheAdapterReplyCounts) {
   typeLine("yes");
   answer("Mono");
   runSetup(console);
-  EXPECT_EQ(readFile("INITVAL.DFV"), fileOf(" 1", kDefaults));
+  EXPECT_EQ(readFile("INITVAL.DFV"), testing::defaultInitialValues(true));
 
   // The question stood at row 8, column 12 each time it was asked.
   int asked = 0;
@@ -146,12 +104,12 @@ TEST_F(SetupTest, RepliesAreWrittenAsTypedAndZeroKeepsTheDefault) {
   answer("C", values);
   runSetup(console);
 
-  std::vector<std::pair<std::string, std::string>> expected = kDefaults;
-  expected[0].first = " 2500";
-  expected[2].first = "-5";
-  expected[15].first = " 105.25";
-  expected[27].first = " .001";
-  EXPECT_EQ(readFile("INITVAL.DFV"), fileOf(" 0", expected));
+  // Records 2, 4, 17 and 29 as typed; record 16 (latitude) keeps its default.
+  EXPECT_EQ(readFile("INITVAL.DFV"),
+            testing::initialValuesWith({{2, record(" 2500", "HEATING DEGREE-DAYS")},
+                                        {4, record("-5", "Jan. sunny days")},
+                                        {17, record(" 105.25", "Longitude of your location")},
+                                        {29, record(" .001", "Cost of cooling")}}));
 }
 
 TEST_F(SetupTest, ANonNumberIsRefusedAndAskedAgain) {
@@ -161,9 +119,8 @@ TEST_F(SetupTest, ANonNumberIsRefusedAndAskedAgain) {
   typeLine("3000");
   for (int i = 0; i < 27; ++i) typeLine("");
   runSetup(console);
-  std::vector<std::pair<std::string, std::string>> expected = kDefaults;
-  expected[0].first = " 3000";
-  EXPECT_EQ(readFile("INITVAL.DFV"), fileOf(" 0", expected));
+  EXPECT_EQ(readFile("INITVAL.DFV"),
+            testing::initialValuesWith({{2, record(" 3000", "HEATING DEGREE-DAYS")}}));
 
   // The refusals stay below the question until the screen is cleared.
   const console::Screen* screen =
