@@ -17,10 +17,11 @@ using testing::upTo;
 
 // Welcome screen, then option 1 from the main menu.
 constexpr const char* kStart = "{Enter}1";
-// Every question of option 1 answered with its default: seven uses, the other use, the two
-// temperatures, the fuel (empty: gas) and the price.
-constexpr const char* kAllDefaults =
-    "{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}";
+// The questions of option 1 answered with their defaults: the seven uses and the other use; then
+// also the two temperatures; then also the fuel (empty: gas) and the price.
+const std::string kEightUses = "{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}";
+const std::string kUsesAndTemperatures = kEightUses + "{Enter}{Enter}";
+const std::string kAllDefaults = kUsesAndTemperatures + "{Enter}{Enter}";
 
 const std::string kFuelQuestion = "Enter fuel type : (E)lectricty,(O)il,(G)as, or (P)ropane [G]?";
 const std::string kChartRow =
@@ -58,9 +59,7 @@ TEST(HotWaterOption, DefaultHouseholdOnGas) {
 }
 
 TEST(HotWaterOption, ElectricityHasTheSmallerStandbyAllowance) {
-  const CalculatorRun run(std::string(kStart) +
-                          "{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}"
-                          "E{Enter}{Enter}");
+  const CalculatorRun run(kStart + kUsesAndTemperatures + "E{Enter}{Enter}");
   EXPECT_EQ(run.row(16), kFuelQuestion + " E");
   EXPECT_EQ(run.row(17), "Enter fuel cost ($/kwh)  [   .35 ]");
   EXPECT_EQ(run.row(20), "Estimated annual energy used is         33,158,000.");
@@ -80,10 +79,7 @@ TEST(HotWaterOption, FuelRepliesByTheirInitial) {
                         {"g", 3, "$/100 ft^3"},
                         {"Propane", 4, "$/gal"}};
   for (const Case& c : cases) {
-    const CalculatorRun run(
-        std::string(kStart) +
-        "{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}" + c.reply +
-        "{Enter}");
+    const CalculatorRun run(kStart + kUsesAndTemperatures + c.reply + "{Enter}");
     EXPECT_EQ(run.state().fuelType, Single(c.fuelType)) << c.reply;
     EXPECT_EQ(run.row(17), std::string("Enter fuel cost (") + c.costUnit + ")  [   .35 ]")
         << c.reply;
@@ -91,9 +87,7 @@ TEST(HotWaterOption, FuelRepliesByTheirInitial) {
 }
 
 TEST(HotWaterOption, UnknownFuelAsksAgainOnTheNextLine) {
-  const CalculatorRun run(std::string(kStart) +
-                          "{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}"
-                          "x{Enter}{Enter}{Enter}");
+  const CalculatorRun run(kStart + kUsesAndTemperatures + "x{Enter}{Enter}{Enter}");
   EXPECT_EQ(run.row(16), kFuelQuestion + " x");
   EXPECT_EQ(run.row(17), "Enter fuel type : (E)lectricty,(O)il,(G)as, or (P)ropane [G]?");
   EXPECT_EQ(run.row(18), "Enter fuel cost ($/100 ft^3)  [   .35 ]");
@@ -117,10 +111,7 @@ TEST(HotWaterOption, TypedAnswersAreKeptAsTheNextDefaults) {
 
 TEST(HotWaterOption, AnOutletBelowTheInletGivesANegativeRise) {
   // -90 degrees: -28,158 thousand BTU of water energy, then the standby allowance of 7,600.
-  const CalculatorRun run(
-      std::string(kStart) +
-      "{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}140{Enter}50{Enter}"
-      "{Enter}{Enter}");
+  const CalculatorRun run(kStart + kEightUses + "140{Enter}50{Enter}{Enter}{Enter}");
   EXPECT_EQ(run.state().hotWaterAnnualEnergy, Single(-20558000));
   EXPECT_EQ(run.row(20), "Estimated annual energy used is         %-20,558,000.");
   EXPECT_EQ(run.row(21), "Estimated annual cost to heat water is     -$73.54");
@@ -143,8 +134,7 @@ TEST(HotWaterOption, F3AtTheFirstQuestionGoesStraightToTheResults) {
 TEST(HotWaterOption, F3AtTheInletTemperatureStillAsksForTheFuelButNotThePrice) {
   // Typing 12 before F3 changes nothing: the interrupted question keeps its value. The outlet
   // question returns at once, dropping the key typed ahead of it ("z").
-  const CalculatorRun run(std::string(kStart) +
-                          "{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}12{F3}z{Enter}");
+  const CalculatorRun run(kStart + kEightUses + "12{F3}z{Enter}");
   EXPECT_EQ(run.row(15), promptRow("Temperature of hot water outlet", "140.00"));
   EXPECT_EQ(run.row(16), kFuelQuestion);
   EXPECT_EQ(run.row(17), "");
@@ -169,8 +159,7 @@ TEST(HotWaterOption, F2TakesEveryLaterDefaultButStillAsksTheFuel) {
 
 TEST(HotWaterOption, MetricVolumesAndTemperatures) {
   // F6 at the main menu: the other use is offered in liters, the temperatures in Celsius.
-  const CalculatorRun run(
-      "{Enter}{F6}1{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}");
+  const CalculatorRun run("{Enter}{F6}1" + kUsesAndTemperatures);
   EXPECT_EQ(run.row(10), promptRow("OTHER HOT WATER USAGE", "189.50"));
   // 722 gallons a week, shown in liters (722 / 0.26385).
   EXPECT_EQ(run.row(12), "Total weekly hot water use is  2736.403  liters");
