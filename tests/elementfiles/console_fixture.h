@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "console/console.h"
@@ -49,15 +48,6 @@ inline std::string rowTrimmed(const console::Screen& screen, int row) {
   std::string text = hosts::rowText(screen, row);
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
-}
-
-// The first of the screens whose row holds text from column 12 (where setup asks).
-inline const console::Screen* shownWith(const std::vector<console::Screen>& screens, int row,
-                                        std::string_view text) {
-  for (const console::Screen& screen : screens) {
-    if (hosts::rowText(screen, row).substr(11, text.size()) == text) return &screen;
-  }
-  return nullptr;
 }
 
 }  // namespace hestiva::testing

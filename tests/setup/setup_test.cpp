@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -21,7 +22,6 @@ namespace {
 using console::Single;
 using hosts::rowText;
 using testing::rowTrimmed;
-using testing::shownWith;
 
 // A line of the file of the usual length, without its line end: the value's free-form text
 // with its trailing space filling columns 1 to 14, five spaces and the apostrophe in column 20,
@@ -31,6 +31,15 @@ std::string record(const std::string& freeForm, const std::string& description) 
   EXPECT_LE(line.size(), 14u) << freeForm;
   line.resize(14, ' ');
   return line + "     '" + description;
+}
+
+// The first of the screens whose row holds text from column 12 (where setup asks).
+const console::Screen* shownWith(const std::vector<console::Screen>& screens, int row,
+                                 std::string_view text) {
+  for (const console::Screen& screen : screens) {
+    if (hosts::rowText(screen, row).substr(11, text.size()) == text) return &screen;
+  }
+  return nullptr;
 }
 
 class SetupTest : public testing::ConsoleInTempDirectory {
