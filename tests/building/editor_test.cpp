@@ -39,10 +39,8 @@ class EditorTest : public BuildingSession {
   // A new run with wall, window and door, answered "n" at the chart question: entries 4 and 5
   // are the basement entries.
   void newRunWithThreeSurfaces() {
-    ASSERT_TRUE(run(newRunDialogue,
-                    "House{Enter}1{Enter}0{Enter}{Enter}{Enter}12000{Enter}n{Enter}n{Enter}"
-                    "Wall{Enter}100{Enter}10{Enter}Window{Enter}20{Enter}2{Enter}"
-                    "Door{Enter}20{Enter}0{Enter}{Enter}n{Enter}"));
+    ASSERT_TRUE(
+        run(newRunDialogue, std::string(kPlainStart) + std::string(kThreeSurfaces) + "n{Enter}"));
   }
   // The building a file leaves with basementSlot 0: the basement entries come first.
   void loadedBuilding() {

@@ -16,15 +16,6 @@ namespace {
 
 using console::Single;
 
-// The title, the six load factors left at their defaults except the air changes (1), the fan
-// (0, so no minutes question) and the volume (12000), and no basement.
-constexpr std::string_view kPlainStart =
-    "House{Enter}1{Enter}0{Enter}{Enter}{Enter}12000{Enter}n{Enter}n{Enter}";
-// Wall 100 ft^2 of R 10, window 20 ft^2 of R 2, door 20 ft^2 of R 0, then the empty name.
-constexpr std::string_view kThreeSurfaces =
-    "Wall{Enter}100{Enter}10{Enter}Window{Enter}20{Enter}2{Enter}Door{Enter}20{Enter}0{Enter}"
-    "{Enter}";
-
 using LoadTest = BuildingSession;
 
 TEST_F(LoadTest, ReportOfASmallBuilding) {
@@ -249,9 +240,8 @@ TEST_F(LoadTest, MonochromeEndsWithThePause) {
 
 TEST(LoadProgram, OptionThreeThenADigitAtTheChartQuestion) {
   using testing::runHestiva;
-  const testing::ProgramRun run = runHestiva(
-      {.keys = "3House{Enter}1{Enter}0{Enter}{Enter}{Enter}12000{Enter}n{Enter}n{Enter}{Enter}"
-               "4{Enter}"});
+  const testing::ProgramRun run =
+      runHestiva({.keys = "3" + std::string(kPlainStart) + "{Enter}4{Enter}"});
   // Option 4 starts at once, without the main menu.
   const console::Screen& last = run.finalScreen;
   EXPECT_NE(run.row(last, 25).find("Mode is INVESTMENT RETURN."), std::string::npos);
@@ -259,9 +249,8 @@ TEST(LoadProgram, OptionThreeThenADigitAtTheChartQuestion) {
 
 TEST(LoadProgram, SecondEntryOpensTheEditorMenu) {
   using testing::runHestiva;
-  const testing::ProgramRun run = runHestiva(
-      {.keys = "3House{Enter}1{Enter}0{Enter}{Enter}{Enter}12000{Enter}n{Enter}n{Enter}{Enter}"
-               "n{Enter}3"});
+  const testing::ProgramRun run =
+      runHestiva({.keys = "3" + std::string(kPlainStart) + "{Enter}n{Enter}3"});
   const console::Screen& last = run.finalScreen;
   EXPECT_EQ(run.row(last, 1).substr(0, 40), "At this point, 3 options are available :");
   EXPECT_EQ(run.row(last, 8).substr(0, 21), " Enter an E, N, or C ");
