@@ -24,18 +24,18 @@ constexpr std::size_t kFanMinutesPerDay = 5;
 constexpr std::size_t kBuildingVolume = 6;
 
 // Asks a file-name question until the answer is neither "?" nor "-1" (which list the directory
-// and ask again), and leaves the answer in dataFileName.
-void askFileName(shell::Session& s, std::string_view question) {
+// and ask again), and leaves the answer in dataFileName. An empty answer is refused with its
+// line, and then the result is false: the option does nothing more.
+bool askFileName(shell::Session& s, std::string_view question) {
   for (;;) {
     s.state.dataFileName = shell::readTextReply(s.console, question);
-    if (s.state.dataFileName != "?" && s.state.dataFileName != "-1") return;
+    if (s.state.dataFileName != "?" && s.state.dataFileName != "-1") break;
     listDirectory(s.console);
   }
-}
-
-void noFileSpecified(shell::Session& s) {
+  if (!s.state.dataFileName.empty()) return true;
   s.console.writeText("No file specified, command ignored.");
   s.console.newLine();
+  return false;
 }
 
 // The title is written as typed; a title holding a comma goes within double quotes, since the
@@ -164,11 +164,7 @@ void applyElementData(shell::RunState& s, const ElementData& d) {
 void saveElementFile(shell::Session& s) {
   s.state.modeTitle = "FILE SAVE";
   shell::showStatusLine(s);
-  askFileName(s, "File name to write data to ");
-  if (s.state.dataFileName.empty()) {
-    noFileSpecified(s);
-    return;
-  }
+  if (!askFileName(s, "File name to write data to ")) return;
   // The file is written under a temporary name and put in place by close(); a failure on the
   // way leaves whatever stood under the name before.
   console::OutputFile file(s.state.dataFileName);
@@ -179,11 +175,7 @@ void saveElementFile(shell::Session& s) {
 void loadElementData(shell::Session& s) {
   s.state.modeTitle = "FILE LOAD";
   shell::showStatusLine(s);
-  askFileName(s, "File name which contains data ");
-  if (s.state.dataFileName.empty()) {
-    noFileSpecified(s);
-    return;
-  }
+  if (!askFileName(s, "File name which contains data ")) return;
   loadElementFile(s);
 }
 
