@@ -4,9 +4,12 @@
 // share.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "console/basic_error.h"
 #include "console/console.h"
 #include "console/screen.h"
 #include "console/text_file.h"
@@ -31,6 +34,31 @@ class ConsoleInTempDirectory : public ::testing::Test {
     const auto files = dir.files();
     const auto it = files.find(name);
     return it == files.end() ? std::string("(no file)") : it->second;
+  }
+  // Runs the write with the disk filling (error 61) at each of the given writes: every attempt
+  // must raise the error and leave the file `name`, the only one in the directory, holding `old`.
+  // Then runs it once more without a fault and returns the number of writes it made.
+  int writesWithDiskFullAt(std::initializer_list<int> failing, const std::string& name,
+                           const std::string& old, const std::function<void()>& write) {
+    for (const int at : failing) {
+      SCOPED_TRACE(at);
+      console::OutputFile::setWriteFault([at](int n) { return n == at ? 61 : 0; });
+      try {
+        write();
+        ADD_FAILURE() << "the write did not fail";
+      } catch (const console::BasicError& e) {
+        EXPECT_EQ(e.number, 61);
+      }
+      EXPECT_EQ(readFile(name), old);
+      EXPECT_EQ(fileNames(), std::vector<std::string>{name});
+    }
+    int writes = 0;
+    console::OutputFile::setWriteFault([&writes](int n) {
+      writes = n;
+      return 0;
+    });
+    write();
+    return writes;
   }
   std::vector<std::string> fileNames() const {
     std::vector<std::string> names;

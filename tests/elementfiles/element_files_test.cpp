@@ -343,28 +343,12 @@ TEST_F(ElementFilesTest, FailedSaveKeepsTheOldFile) {
   dir.write("HOUSE.DAT", old);
   state.runTitle = "New building";
   state.surfaceCount = 0;
-  // The disk fills at the first write, in the middle of the file, or at the very last byte.
-  for (const int failing : {1, 10, 43}) {
-    SCOPED_TRACE(failing);
-    console::OutputFile::setWriteFault([failing](int n) { return n == failing ? 61 : 0; });
+  // The disk fills at the first write, in the middle of the file, or at the very last byte;
+  // without the fault the same save goes through, in 43 writes.
+  const int writes = writesWithDiskFullAt({1, 10, 43}, "HOUSE.DAT", old, [this] {
     typeLine("HOUSE.DAT");
-    try {
-      saveElementFile(session);
-      ADD_FAILURE() << "the save did not fail";
-    } catch (const console::BasicError& e) {
-      EXPECT_EQ(e.number, 61);
-    }
-    EXPECT_EQ(readFile("HOUSE.DAT"), old);
-    EXPECT_EQ(fileNames(), std::vector<std::string>{"HOUSE.DAT"});
-  }
-  // Without the fault the same save goes through, in 43 writes.
-  int writes = 0;
-  console::OutputFile::setWriteFault([&writes](int n) {
-    writes = n;
-    return 0;
+    saveElementFile(session);
   });
-  typeLine("HOUSE.DAT");
-  saveElementFile(session);
   EXPECT_EQ(writes, 43);
   EXPECT_EQ(readFile("HOUSE.DAT").substr(0, 14), "New building\r\n");
 }

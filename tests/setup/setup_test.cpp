@@ -235,26 +235,10 @@ TEST_F(SetupTest, AWriteFailureKeepsTheOldFile) {
   dir.write("INITVAL.DFV", "old file");
   // The disk fills at the first write, in the middle of the file, or at its byte 26 (five writes
   // to a record, then the byte 26 at close).
-  for (const int failing : {1, 73, 146}) {
-    SCOPED_TRACE(failing);
-    console::OutputFile::setWriteFault([failing](int n) { return n == failing ? 61 : 0; });
+  const int writes = writesWithDiskFullAt({1, 73, 146}, "INITVAL.DFV", "old file", [this] {
     answer("C");
-    try {
-      runSetup(console);
-      ADD_FAILURE() << "no error";
-    } catch (const console::BasicError& e) {
-      EXPECT_EQ(e.number, 61);
-    }
-    EXPECT_EQ(readFile("INITVAL.DFV"), "old file");
-    EXPECT_EQ(fileNames(), std::vector<std::string>{"INITVAL.DFV"});
-  }
-  int writes = 0;
-  console::OutputFile::setWriteFault([&writes](int n) {
-    writes = n;
-    return 0;
+    runSetup(console);
   });
-  answer("C");
-  runSetup(console);
   EXPECT_EQ(writes, 146);
   EXPECT_EQ(readFile("INITVAL.DFV"), testing::defaultInitialValues());
 }
