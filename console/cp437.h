@@ -3,6 +3,7 @@
 // with Unicode text or fonts and take Unicode input.
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace hestiva::console {
 
@@ -11,5 +12,7 @@ namespace hestiva::console {
 char32_t cp437ToUnicode(std::uint8_t code);
 // The code that shows as c, if any (printable ASCII maps to itself).
 std::optional<std::uint8_t> unicodeToCp437(char32_t c);
+// Appends c to out in UTF-8.
+void appendUtf8(std::string& out, char32_t c);
 
 }  // namespace hestiva::console

@@ -148,20 +148,6 @@ int shownPage(const console::Screen& screen) {
   return screen.mode == console::ScreenMode::Text ? screen.visiblePage : 0;
 }
 
-void appendUtf8(std::string& out, char32_t c) {
-  const auto u = static_cast<std::uint32_t>(c);
-  if (u < 0x80) {
-    out += static_cast<char>(u);
-  } else if (u < 0x800) {
-    out += static_cast<char>(0xC0 | (u >> 6));
-    out += static_cast<char>(0x80 | (u & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (u >> 12));
-    out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (u & 0x3F));
-  }
-}
-
 }  // namespace
 
 std::string rowText(const console::Screen& screen, int row) {
@@ -175,7 +161,7 @@ std::string rowUtf8(const console::Screen& screen, int row) {
   std::string out;
   const int page = shownPage(screen);
   for (int c = 1; c <= screen.width; ++c) {
-    appendUtf8(out, console::cp437ToUnicode(screen.cell(page, row, c).code));
+    console::appendUtf8(out, console::cp437ToUnicode(screen.cell(page, row, c).code));
   }
   return out;
 }

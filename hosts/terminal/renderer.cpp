@@ -1,5 +1,7 @@
 #include "hosts/terminal/renderer.h"
 
+#include "console/cp437.h"
+
 namespace hestiva::terminal {
 namespace {
 
@@ -30,25 +32,6 @@ std::string sgr(const Style& style) {
   return out;
 }
 
-void appendUtf8(std::string& out, char32_t c) {
-  const auto v = static_cast<std::uint32_t>(c);
-  if (v < 0x80) {
-    out += static_cast<char>(v);
-  } else if (v < 0x800) {
-    out += static_cast<char>(0xC0 | (v >> 6));
-    out += static_cast<char>(0x80 | (v & 0x3F));
-  } else if (v < 0x10000) {
-    out += static_cast<char>(0xE0 | (v >> 12));
-    out += static_cast<char>(0x80 | ((v >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (v & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (v >> 18));
-    out += static_cast<char>(0x80 | ((v >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((v >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (v & 0x3F));
-  }
-}
-
 void Renderer::invalidate() {
   last_.reset();
   row_ = column_ = 0;
@@ -69,7 +52,7 @@ void Renderer::moveTo(std::string& out, const Frame& next, int row, int column) 
     for (int c = column_; c < column; ++c)
       sameStyle = sameStyle && style_ && next.at(row, c).style == *style_;
     if (sameStyle) {
-      for (int c = column_; c < column; ++c) appendUtf8(out, next.at(row, c).glyph);
+      for (int c = column_; c < column; ++c) console::appendUtf8(out, next.at(row, c).glyph);
       column_ = column;
       return;
     }
@@ -103,7 +86,7 @@ std::string Renderer::render(const Frame& next) {
       if (cell == shown->at(r, c)) continue;
       moveTo(out, next, r, c);
       setStyle(out, cell.style);
-      appendUtf8(out, cell.glyph);
+      console::appendUtf8(out, cell.glyph);
       ++column_;
       // Past the last column terminals differ (a pending wrap, or a wider screen): the next
       // cell is reached by a cursor move.

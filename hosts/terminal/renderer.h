@@ -32,6 +32,5 @@ class Renderer {
 
 // "ESC [ 0 ; ... m" for a style.
 std::string sgr(const Style& style);
-void appendUtf8(std::string& out, char32_t c);
 
 }  // namespace hestiva::terminal

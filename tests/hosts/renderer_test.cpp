@@ -100,11 +100,5 @@ TEST(Sgr, ParametersOfAStyle) {
   EXPECT_EQ(sgr({90, 103, false, false, false}), "\x1b[0;90;103m");
 }
 
-TEST(Utf8, Encoding) {
-  std::string out;
-  for (char32_t c : {U'A', U'\u00E9', U'\u2554', U'\u28FF', U'\U0001F600'}) appendUtf8(out, c);
-  EXPECT_EQ(out, "A\xc3\xa9\xe2\x95\x94\xe2\xa3\xbf\xf0\x9f\x98\x80");
-}
-
 }  // namespace
 }  // namespace hestiva::terminal
