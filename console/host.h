@@ -33,6 +33,9 @@ struct LocalTime {
   int year = 1985, month = 1, day = 1, hour = 0, minute = 0, second = 0;
 };
 
+// The machine's local date and time, for hosts that show the real clock.
+LocalTime localTimeNow();
+
 // The end of the program asked for by the user at the host (Ctrl-C, a closed window or
 // terminal). Not a BasicError: no trap of the program catches it.
 struct ProgramStop {

@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <deque>
 #include <string>
 #include <string_view>
@@ -549,10 +548,7 @@ void TerminalHost::beep(int, int milliseconds) {
 }
 
 console::LocalTime TerminalHost::now() {
-  const std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  ::localtime_r(&t, &tm);
-  return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+  return console::localTimeNow();
 }
 
 void TerminalHost::restore() {

@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <ctime>
 #include <deque>
 #include <vector>
 
@@ -290,10 +289,7 @@ void WindowHost::beep(int frequencyHz, int milliseconds) {
 }
 
 console::LocalTime WindowHost::now() {
-  const std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+  return console::localTimeNow();
 }
 
 const std::vector<std::uint32_t>& WindowHost::frame() const {
