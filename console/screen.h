@@ -1,6 +1,7 @@
 #pragma once
 // The state of the display adapter that a host presents: text pages of cells, the pixel screen
 // of the graphics modes, the cursor. The console owns and changes it; hosts only read it.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -49,6 +50,12 @@ struct Screen {
   const Cell& visibleCell(int r, int c) const { return cell(visiblePage, r, c); }
   std::uint8_t pixel(int x, int y) const {
     return pixels[static_cast<std::size_t>(y * pixelWidth + x)];
+  }
+  // The adapter colour (0-15) that dot value 1-3 shows in the 320-dot mode with its palette:
+  // palette 0 green, red, brown; palette 1 cyan, magenta, white.
+  int dotColour(int value) const {
+    constexpr int kPalettes[2][3] = {{2, 4, 6}, {3, 5, 7}};
+    return kPalettes[palette & 1][std::clamp(value, 1, 3) - 1];
   }
 };
 

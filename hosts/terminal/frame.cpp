@@ -49,14 +49,6 @@ Style pixelStyle(int colour, std::uint8_t background, bool useColour) {
   return s;
 }
 
-// The adapter colour of a pixel value in the 320-dot mode.
-int paletteColour(int palette, int value) {
-  static constexpr std::array<int, 3> kPalette0 = {2, 4, 6};  // green, red, brown
-  static constexpr std::array<int, 3> kPalette1 = {3, 5, 7};  // cyan, magenta, white
-  const auto& p = palette == 0 ? kPalette0 : kPalette1;
-  return p[static_cast<std::size_t>(std::clamp(value, 1, 3) - 1)];
-}
-
 bool pageUsable(const Screen& screen, int page) {
   return page >= 0 && page < static_cast<int>(screen.pages.size()) &&
          screen.pages[static_cast<std::size_t>(page)].size() >=
@@ -133,7 +125,7 @@ void composeGraphics(const Screen& screen, const FrameOptions& options, Frame& f
       for (int v = 2; v <= 3; ++v) {
         if (count[static_cast<std::size_t>(v)] > count[static_cast<std::size_t>(value)]) value = v;
       }
-      const int colour = dots320 ? paletteColour(screen.palette, value) : 7;
+      const int colour = dots320 ? screen.dotColour(value) : 7;
       const Style style = dots == 0 ? pixelStyle(7, background, options.colour)
                                     : pixelStyle(colour, background, options.colour);
       frame.at(tr + 1, tc + 1) = {pixelGlyph(dots, options), style};
@@ -143,8 +135,7 @@ void composeGraphics(const Screen& screen, const FrameOptions& options, Frame& f
   // (white) in the 640-dot mode. A 40-column cell spans two terminal columns.
   const int step = columnsPerCell(screen);
   if (step == 0 || !pageUsable(screen, 0)) return;
-  const Style textStyle =
-      pixelStyle(dots320 ? paletteColour(screen.palette, 3) : 7, background, options.colour);
+  const Style textStyle = pixelStyle(dots320 ? screen.dotColour(3) : 7, background, options.colour);
   for (int r = 1; r <= kFrameRows; ++r) {
     for (int c = 1; c <= screen.width; ++c) {
       const std::uint8_t code = screen.cell(0, r, c).code;

@@ -9,8 +9,6 @@ namespace {
 constexpr std::array<std::uint32_t, 16> kColours = {
     0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
     0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
-// Colours 1-3 of the 320-dot mode: palette 0 green, red, brown; palette 1 cyan, magenta, white.
-constexpr std::array<std::array<int, 3>, 2> kPalettes = {{{2, 4, 6}, {3, 5, 7}}};
 // clang-format on
 
 void put(std::vector<std::uint32_t>& out, int x, int y, std::uint32_t rgb) {
@@ -94,8 +92,7 @@ void renderFrame(const console::Screen& screen, const Glyphs& glyphs, bool blink
   std::uint32_t textColour = 0;
   if (mode320) {
     colours[0] = adapterColour(screen.background);
-    const auto& pal = kPalettes[static_cast<std::size_t>(screen.palette & 1)];
-    for (int k = 0; k < 3; ++k) colours[k + 1] = adapterColour(pal[static_cast<std::size_t>(k)]);
+    for (int k = 1; k <= 3; ++k) colours[k] = adapterColour(screen.dotColour(k));
     textColour = colours[3];
   } else {
     colours[1] = colours[2] = colours[3] = 0xFFFFFF;
