@@ -886,4 +886,13 @@ void Console::drawCircle(Point centrePoint, int radius, std::optional<int> colou
   lastPoint_ = centrePoint;
 }
 
+std::string writeStopText(Console& console, int errorNumber) {
+  std::string text(errorText(errorNumber));
+  console.newLine();
+  console.writeText(text);
+  console.newLine();
+  console.present();
+  return text;
+}
+
 }  // namespace hestiva::console

@@ -170,4 +170,8 @@ class Console {
   int lastMode_ = 0, lastActive_ = 0;
 };
 
+// The stop of a program whose run-time error no trap catches: a line end, the error's text and a
+// line end on the screen, shown at once. Returns the text.
+std::string writeStopText(Console& console, int errorNumber);
+
 }  // namespace hestiva::console

@@ -188,10 +188,7 @@ int setupProgram(console::Console& console) {
     console.present();
     return kWritten;
   } catch (const console::BasicError& error) {
-    console.newLine();
-    console.writeText(std::string(console::errorText(error.number)));
-    console.newLine();
-    console.present();
+    console::writeStopText(console, error.number);
     return kWriteFailed;
   }
 }

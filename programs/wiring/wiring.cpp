@@ -75,12 +75,8 @@ int runProgram(console::Console& console, std::string* stopMessage) {
   } catch (const console::BasicError& error) {
     // No error trap is in force: the program stops with the text of the error.
     guard.release();
-    const std::string text(console::errorText(error.number));
+    const std::string text = console::writeStopText(console, error.number);
     if (stopMessage != nullptr) *stopMessage = text;
-    console.newLine();
-    console.writeText(text);
-    console.newLine();
-    console.present();
     return kStopped;
   }
   return kNormalEnd;
