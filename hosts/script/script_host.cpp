@@ -94,6 +94,12 @@ std::vector<KeyPress> parseKeys(std::string_view script) {
   return keys;
 }
 
+std::size_t plainBeepCount(const std::vector<Beep>& beeps) {
+  std::size_t n = 0;
+  for (const Beep& b : beeps) n += b.frequencyHz == 800 ? 1 : 0;
+  return n;
+}
+
 ScriptHost::ScriptHost(std::vector<KeyPress> keys, console::LocalTime clock)
     : keys_(std::move(keys)), clock_(clock) {}
 

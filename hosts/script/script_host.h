@@ -42,6 +42,10 @@ struct Beep {
   friend bool operator==(const Beep&, const Beep&) = default;
 };
 
+// How many of the tones are the program's beep (800 Hz); the refusal chirp of a reply line uses
+// other tones.
+std::size_t plainBeepCount(const std::vector<Beep>& beeps);
+
 class ScriptHost : public console::Host {
  public:
   explicit ScriptHost(std::vector<console::KeyPress> keys = {}, console::LocalTime clock = {});

@@ -79,11 +79,7 @@ class BuildingSession : public ::testing::Test {
     text.resize(80, ' ');
     return text;
   }
-  std::size_t plainBeeps() const {
-    std::size_t n = 0;
-    for (const hosts::Beep& b : host.beeps()) n += b.frequencyHz == 800 ? 1 : 0;
-    return n;
-  }
+  std::size_t plainBeeps() const { return hosts::plainBeepCount(host.beeps()); }
   // The row whose text begins with the given text, 0 if none.
   int findRow(std::string_view start) const {
     for (int r = 1; r <= 25; ++r) {

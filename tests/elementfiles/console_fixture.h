@@ -25,11 +25,7 @@ class ConsoleInTempDirectory : public ::testing::Test {
   // Types the text and Enter.
   void typeLine(const std::string& text) { host.addKeys(text + "{Enter}"); }
   // The 800 Hz beeps so far (the refusal chirp of a reply uses other tones).
-  int beeps() const {
-    int n = 0;
-    for (const hosts::Beep& b : host.beeps()) n += b.frequencyHz == 800 ? 1 : 0;
-    return n;
-  }
+  int beeps() const { return static_cast<int>(hosts::plainBeepCount(host.beeps())); }
   std::string readFile(const std::string& name) const {
     const auto files = dir.files();
     const auto it = files.find(name);

@@ -33,11 +33,7 @@ struct ShellRig {
 
   const console::Screen& lastFrame() const { return host.frames.back().screen; }
   static std::string row(const console::Screen& screen, int r) { return hosts::rowText(screen, r); }
-  std::size_t plainBeeps() const {
-    std::size_t n = 0;
-    for (const hosts::Beep& b : host.beeps()) n += b.frequencyHz == 800 ? 1 : 0;
-    return n;
-  }
+  std::size_t plainBeeps() const { return hosts::plainBeepCount(host.beeps()); }
 
   TempDirectory dir;
   detail::FrameHost host{std::vector<console::KeyPress>{}, kTestClock};

@@ -82,11 +82,7 @@ struct ProgramRun {
     return result;
   }
   // The number of 800 Hz beeps among the tones.
-  std::size_t plainBeeps() const {
-    std::size_t n = 0;
-    for (const hosts::Beep& b : beeps) n += b.frequencyHz == 800 ? 1 : 0;
-    return n;
-  }
+  std::size_t plainBeeps() const { return hosts::plainBeepCount(beeps); }
 };
 
 namespace detail {
