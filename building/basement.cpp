@@ -68,10 +68,6 @@ void basementTables(shell::RunState& state) {
   }
 }
 
-void basementTables(shell::Session& s) {
-  basementTables(s.state);
-}
-
 int widthBand(Single width) {
   return bandOf(width, Single(22), Single(26), Single(30));
 }

@@ -11,7 +11,6 @@ namespace hestiva::building {
 // Fills floorLossTable (depth band, width band) and wallLossTable (foot below grade, insulation
 // class) with their constant coefficients, in BTU/hr-ft^2-deg F.
 void basementTables(shell::RunState& state);
-void basementTables(shell::Session& s);
 
 // Asks width, length and depth (display units) and sets basementFloorArea and
 // basementFloorRValue. Writes at the cursor; neither clears the screen nor sets helpContext.

@@ -33,7 +33,7 @@ shell::Session makeSession(console::Console& console, shell::RunState& state) {
   s.showHelp = help::showHelp;  // F1 and every negative reply
   s.showWelcome = charts::showWelcome;
   s.loadElementFile = elementfiles::loadElementFile;
-  s.basementTables = [](shell::Session& session) { building::basementTables(session); };
+  s.basementTables = [](shell::Session& session) { building::basementTables(session.state); };
 
   // The cursor keys are installed with trapping off and no routine: the R-value picker puts its
   // own moves on them while it runs (s.cursorUp, s.cursorLeft, s.cursorRight, s.cursorDown).
