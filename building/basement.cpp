@@ -129,9 +129,8 @@ void belowGradeWallModel(shell::Session& s) {
   if (st.wallDepth > Single(7)) st.wallDepth = 7;
   st.belowGradeWallArea = wallPerimeter(st) * st.wallDepth;
   st.insulationDepth = askLength(s, "Enter depth of wall insulation       ", st.insulationDepth);
-  st.entryValue = st.insulationRValue;  // an R-value: never converted
-  shell::askValue(s, "Enter R-value of wall insulation     ");
-  st.insulationRValue = st.entryValue;
+  // An R-value: never converted.
+  shell::askValue(s, "Enter R-value of wall insulation     ", st.insulationRValue);
   computeBelowGradeWall(st);
 }
 

@@ -24,13 +24,6 @@ void writeRow(console::Console& con, const std::string& tmpl, std::vector<Item> 
   con.writeTemplate(tmpl, items, true);
 }
 
-// The caller pattern for a load factor: its value as the default, the answer stored back.
-void askFactor(shell::Session& s, std::string_view question, Single& field) {
-  s.state.entryValue = field;
-  shell::askValue(s, question);
-  field = s.state.entryValue;
-}
-
 // A yes/no question read as a whole line; an empty answer counts as "N".
 bool askYes(shell::Session& s, std::string_view question) {
   s.state.answer = shell::readTextReply(s.console, question);
@@ -117,14 +110,14 @@ void newRunDialogue(shell::Session& s) {
   }
 
   con.setCursor(std::nullopt, std::nullopt, true);
-  askFactor(s, "Enter air changes/hour            ", st.airChangesPerHour());
-  askFactor(s, "Fan capacity in cubic ft/minute   ", st.fanCapacity());
+  shell::askValue(s, "Enter air changes/hour            ", st.airChangesPerHour());
+  shell::askValue(s, "Fan capacity in cubic ft/minute   ", st.fanCapacity());
   if (!(st.fanCapacity() == Single(0))) {
-    askFactor(s, "Minutes/day that the fan runs     ", st.fanMinutesPerDay());
+    shell::askValue(s, "Minutes/day that the fan runs     ", st.fanMinutesPerDay());
   }
-  askFactor(s, "What is the heating degree-days   ", st.heatingDegreeDays());
-  askFactor(s, "What is the cooling degree-days   ", st.coolingDegreeDays());
-  askFactor(s, "Enter volume of building          ", st.buildingVolume());
+  shell::askValue(s, "What is the heating degree-days   ", st.heatingDegreeDays());
+  shell::askValue(s, "What is the cooling degree-days   ", st.coolingDegreeDays());
+  shell::askValue(s, "Enter volume of building          ", st.buildingVolume());
 
   const bool floorAnswer = askYes(s, "Do you want to consider basement floors");
   if (floorAnswer) basementFloorModel(s);

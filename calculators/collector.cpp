@@ -50,9 +50,7 @@ void collectorSizingOption(shell::Session& s) {
   st.helpContext = 7;
 
   // An efficiency above 1 is a percentage.
-  st.entryValue = st.collectorEfficiency;
-  shell::askValue(s, kEfficiencyQuestion);
-  st.collectorEfficiency = st.entryValue;
+  shell::askValue(s, kEfficiencyQuestion, st.collectorEfficiency);
   if (st.collectorEfficiency > 1) st.collectorEfficiency = st.collectorEfficiency / 100;
 
   const Single energyNeeded = askEnergyNeeded(s);

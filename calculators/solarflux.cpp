@@ -97,19 +97,13 @@ void solarFluxOption(shell::Session& s) {
   c.newLine();
   c.newLine();
 
-  st.entryValue = st.latitude;
-  shell::askValue(s, kLatitudeQuestion);
-  st.latitude = st.entryValue;
+  shell::askValue(s, kLatitudeQuestion, st.latitude);
   const Single latitudeRadians = st.latitude * degreeToRadian;
 
-  st.entryValue = st.tilt;
-  shell::askValue(s, kTiltQuestion);
-  st.tilt = st.entryValue;
+  shell::askValue(s, kTiltQuestion, st.tilt);
   const Single tiltRadians = st.tilt * degreeToRadian;
 
-  st.entryValue = st.azimuth;
-  shell::askValue(s, kAzimuthQuestion);
-  st.azimuth = st.entryValue;
+  shell::askValue(s, kAzimuthQuestion, st.azimuth);
   const Single azimuthRadians = st.azimuth * degreeToRadian;
 
   // The wait line stands in for the status line while the table is computed; its line end on

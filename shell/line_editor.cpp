@@ -116,6 +116,12 @@ void askValue(Session& s, std::string_view question) {
   promptValue(s);
 }
 
+void askValue(Session& s, std::string_view question, Single& field) {
+  s.state.entryValue = field;
+  askValue(s, question);
+  field = s.state.entryValue;
+}
+
 std::string readTextReply(console::Console& console, std::string_view prompt) {
   static constexpr std::array<console::ItemKind, 1> kinds{console::ItemKind::Text};
   std::vector<console::Item> values = console.readLine(prompt, kinds);

@@ -28,6 +28,8 @@ void editLine(Session& s);
 // The caller pattern in one call: writes question and entryValue through promptTemplate (no
 // line end), then promptValue. The caller sets entryValue before and reads it after.
 void askValue(Session& s, std::string_view question);
+// askValue with a field of the run state as the default, the answer stored back in it.
+void askValue(Session& s, std::string_view question, Single& field);
 // Writes the prompt and "? ", reads one reply line and returns it as one text value.
 std::string readTextReply(console::Console& console, std::string_view prompt);
 // The chart question on row 25, column 1: the question and "? ", the reply left in answer (an
