@@ -77,21 +77,26 @@ expect_row() {
 }
 
 # Starts a command in the pane, in the directory given; when it ends the pane's shell writes
-# EXIT=<status> and the line modes of the terminal to $work/stty.txt, then waits.
+# EXIT=<status> on the pane and the status to $work/status (keys typed after the end may scroll
+# the pane's line away), and the line modes of the terminal to $work/stty.txt, then waits.
 start_in_pane() {
   local dir="$1"
   shift
-  rm -f "$work/stty.txt"
+  rm -f "$work/stty.txt" "$work/status"
   tm kill-session -t e2e >/dev/null 2>&1 || true
   tm new-session -d -s e2e -x 80 -y 25 -c "$dir" \
-    "$*; echo \"EXIT=\$?\"; stty -a > '$work/stty.txt'; sleep 600"
+    "$*; s=\$?; echo \"EXIT=\$s\"; echo \$s > '$work/status'; stty -a > '$work/stty.txt'; sleep 600"
 }
 start_hestiva() { start_in_pane "$work" "'$hestiva'"; }
 
-# The status the program in the pane ended with (waits for the EXIT= line).
+# The status the program in the pane ended with (waits up to 10 s for it).
 exit_status() {
-  wait_for "^EXIT="
-  screen | sed -n 's/^EXIT=\([0-9]*\)$/\1/p' | tail -1
+  local tries=200
+  while ((tries-- > 0)); do
+    [ -s "$work/status" ] && { cat "$work/status"; return 0; }
+    sleep 0.05
+  done
+  fail "the program did not end"
 }
 
 # After the program has ended: the main screen back, the cursor shown and the line modes on again.

@@ -44,11 +44,12 @@ if kill -0 "$pid" 2>/dev/null; then
   done
   wait_for "Choose an option:"
   kill -TERM "$pid"
-  wait_for "^EXIT="
-  screen | grep -qx "EXIT=143" || fail "Hestiva did not end of the SIGTERM after the storm"
+  status="$(exit_status)"
+  [ "$status" = 143 ] || fail "Hestiva did not end of the SIGTERM after the storm: status $status"
 else
-  wait_for "^EXIT="
-  screen | grep -qx "EXIT=0" || fail "Hestiva ended during the storm: $(screen | grep EXIT=)"
+  # Ended by F10 and "y" in the storm; the bursts after it went to the pane's shell.
+  status="$(exit_status)"
+  [ "$status" = 0 ] || fail "Hestiva ended during the storm with status $status"
 fi
 expect_terminal_restored "the storm"
 echo "PASS: $bursts bursts of random keys, Hestiva whole and the terminal given back"
