@@ -37,11 +37,4 @@ inline console::Single roundHalfUp(console::Single x) {
   return console::Single(static_cast<float>(whole));
 }
 
-// One number reply of readLine ("?Redo from start" until the reply is a number).
-inline console::Single readNumber(console::Console& console, std::string_view prompt) {
-  static constexpr std::array<console::ItemKind, 1> kinds{console::ItemKind::Number};
-  std::vector<console::Item> values = console.readLine(prompt, kinds);
-  return std::get<console::Single>(values.at(0));
-}
-
 }  // namespace hestiva::building

@@ -112,7 +112,7 @@ void otherElements(shell::Session& s) {
       writeListRow(s, {" (", Single(i), ") ", st.loadFactorLabel[k], "   NOW=", st.loadFactor[k]});
     }
     con.setCursor(1, 1);
-    const Single choice = roundHalfUp(readNumber(con, "Enter element number to edit "));
+    const Single choice = roundHalfUp(shell::readNumberReply(con, "Enter element number to edit "));
     if (choice == Single(0)) return;
     if (choice < Single(0) || choice > Single(6)) {
       con.beep();
@@ -138,7 +138,7 @@ void elementList(shell::Session& s) {
     showElementList(s);
     con.setCursor(1, 1);
     con.writeText("Enter your choice ");
-    const Single typed = readNumber(con, "");
+    const Single typed = shell::readNumberReply(con, "");
     const Single choice = roundHalfUp(typed);
     switch (listAction(typed, st.basementSlot, st.surfaceCount)) {
       case ListAction::Calculate:

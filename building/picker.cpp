@@ -7,6 +7,7 @@
 
 #include "building/access.h"
 #include "console/console.h"
+#include "shell/shell.h"
 
 namespace hestiva::building {
 
@@ -132,7 +133,7 @@ void writeTopLine(shell::Session& s, Single runningRValue) {
 Single askOnTopLine(console::Console& con, std::string_view question, int blanks) {
   con.setCursor(1, 1);
   con.writeText(question);
-  const Single value = readNumber(con, "");
+  const Single value = shell::readNumberReply(con, "");
   con.setCursor(1, 1);
   con.writeText(std::string(static_cast<std::size_t>(blanks), ' '));
   return value;

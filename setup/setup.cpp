@@ -12,8 +12,6 @@ namespace hestiva::setup {
 
 namespace {
 
-using console::ItemKind;
-
 constexpr int kFrameColumn = 8;
 constexpr int kFrameTop = 5;
 constexpr int kFrameDivider = 16;
@@ -77,7 +75,6 @@ void blankRow(console::Console& console, int row) {
 }
 
 Single askValue(console::Console& console, const SetupRecord& record) {
-  constexpr std::array<ItemKind, 1> kNumber{ItemKind::Number};
   blankRow(console, kValueRow);
   console.writeText("The current value for ");
   console.writeText(record.description);
@@ -88,8 +85,7 @@ Single askValue(console::Console& console, const SetupRecord& record) {
   blankRow(console, kQuestionRow);
   console.writeText("Enter your new value for ");
   console.writeText(record.description);
-  const std::vector<console::Item> reply = console.readLine("", kNumber);
-  const Single newValue = std::get<Single>(reply.at(0));
+  const Single newValue = shell::readNumberReply(console, "");
   // 0, which an empty reply also gives, keeps the default.
   return newValue == Single(0) ? record.defaultValue : newValue;
 }

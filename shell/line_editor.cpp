@@ -128,6 +128,12 @@ std::string readTextReply(console::Console& console, std::string_view prompt) {
   return std::get<std::string>(values.at(0));
 }
 
+Single readNumberReply(console::Console& console, std::string_view prompt) {
+  static constexpr std::array<console::ItemKind, 1> kinds{console::ItemKind::Number};
+  std::vector<console::Item> values = console.readLine(prompt, kinds);
+  return std::get<Single>(values.at(0));
+}
+
 bool askForChart(Session& s, std::string_view question) {
   RunState& st = s.state;
   s.console.setCursor(25, 1);

@@ -32,6 +32,9 @@ void askValue(Session& s, std::string_view question);
 void askValue(Session& s, std::string_view question, Single& field);
 // Writes the prompt and "? ", reads one reply line and returns it as one text value.
 std::string readTextReply(console::Console& console, std::string_view prompt);
+// Writes the prompt and "? ", reads one reply line and returns it as one number ("?Redo from
+// start" until the reply is one).
+Single readNumberReply(console::Console& console, std::string_view prompt);
 // The chart question on row 25, column 1: the question and "? ", the reply left in answer (an
 // empty one as "N"); a number the reply begins with is carried to the main menu in
 // pendingOption. True when the reply begins with y or Y.
