@@ -1,11 +1,12 @@
 // Fuzzes the console-font reader and its gzip decoder: any bytes either give a font or
 // nothing, never a read outside the input or more output than the decoder was allowed.
+#include "hosts/pixels/console_font.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <span>
 
-#include "hosts/pixels/console_font.h"
 #include "hosts/pixels/inflate.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
