@@ -15,7 +15,7 @@ namespace hestiva::shell {
 void runHestiva(Session& s);
 
 // Reads INITVAL.DFV into the run state (29 records).
-void readInitialValues(RunState& s);
+void readInitialValues(console::FileSystem& files, RunState& s);
 
 // The main menu loop; returns only when the program ends (F10 and "y").
 void mainMenu(Session& s);

@@ -14,6 +14,7 @@
 #include "programs/wiring/wiring.h"
 #include "shell/run_state.h"
 #include "shell/session.h"
+#include "tests/support/memory_file_system.h"
 
 namespace hestiva::building::test {
 
@@ -91,7 +92,8 @@ class BuildingSession : public ::testing::Test {
   hosts::ScriptHost host;
   console::Console con{host};
   shell::RunState st;
-  shell::Session s = wiring::makeSession(con, st);
+  hestiva::testing::MemoryFileSystem files;
+  shell::Session s = wiring::makeSession(con, st, files);
 };
 
 }  // namespace hestiva::building::test
