@@ -57,7 +57,7 @@ void runHestiva(Session& s) {
   // Steps 1 to 5 run without an error trap: a failure here stops the program (main writes the
   // error text).
   initializeRunState(st);
-  readInitialValues(st);
+  readInitialValues(s.files, st);
   installKeyHandlers(s);
   if (s.showWelcome) s.showWelcome(s);
   c.setScreenMode(0, 0, 0, 0);  // text mode, page 0 written and shown

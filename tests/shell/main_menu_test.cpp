@@ -25,7 +25,7 @@ std::string padded(std::string text) {
 
 TEST(StartUpOrder, StepsAndTheValuesEachStepSees) {
   ShellRig rig;
-  rig.dir.write("INITVAL.DFV",
+  rig.files.put("INITVAL.DFV",
                 initialValuesWith({{27, " 13                'Annual fuel escalation rate"}}));
   std::vector<std::string> calls;
   rig.session.showWelcome = [&](shell::Session& s) {
