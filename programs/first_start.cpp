@@ -1,18 +1,13 @@
 #include "programs/first_start.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <system_error>
-#include <vector>
+
+#include "console/basic_error.h"
+#include "shell/initial_values.h"
 
 namespace hestiva::programs {
 
@@ -20,35 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kInitialValues = "INITVAL.DFV";
-
-std::optional<std::vector<char>> readWhole(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) return std::nullopt;
-  return bytes;
-}
-
-// Writes `bytes` to `name` in the current directory through a temporary file beside it.
-bool writeInPlace(const char* name, const std::vector<char>& bytes) {
-  std::string temporary = std::string(name) + ".XXXXXX";
-  const int fd = mkstemp(temporary.data());
-  if (fd < 0) return false;
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  const bool written = done == bytes.size() && fchmod(fd, 0644) == 0 && fsync(fd) == 0;
-  const bool closed = close(fd) == 0;
-  // link() would refuse to replace a file made meanwhile; rename() is the atomic step.
-  if (written && closed && rename(temporary.c_str(), name) == 0) return true;
-  unlink(temporary.c_str());
-  return false;
-}
+constexpr const char* kInitialValues = shell::kInitialValuesFile;
 
 // The value of XDG_DOCUMENTS_DIR in user-dirs.dirs: "$HOME/..." or an absolute path.
 std::optional<fs::path> xdgDocuments(const fs::path& home) {
@@ -86,14 +53,19 @@ fs::path installedDefaults(const std::string& dataFromBin) {
   return fs::is_regular_file(defaults, error) ? defaults.lexically_normal() : fs::path{};
 }
 
-bool provideInitialValues(const fs::path& defaults, const char* setupName) {
+bool provideInitialValues(console::FileSystem& files, const fs::path& defaults,
+                          const char* setupName) {
   std::error_code error;
   if (defaults.empty() || fs::exists(kInitialValues, error)) return true;
-  const auto bytes = readWhole(defaults);
-  if (!bytes || !writeInPlace(kInitialValues, *bytes)) {
-    const int why = errno;
+  try {
+    const std::string bytes = files.readFile(defaults.string());
+    const auto writer = files.writeFile(kInitialValues);
+    writer->write(bytes);
+    writer->commit();
+  } catch (const console::BasicError& failure) {
     std::fprintf(stderr, "Could not write the default %s in %s: %s\n", kInitialValues,
-                 fs::current_path(error).c_str(), std::strerror(why));
+                 fs::current_path(error).c_str(),
+                 std::string(console::errorText(failure.number)).c_str());
     return false;
   }
   std::fprintf(stderr, "Wrote the default %s in %s (run %s to choose other values).\n",

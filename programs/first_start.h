@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include "console/file_system.h"
+
 namespace hestiva::programs {
 
 // The installed default INITVAL.DFV: `dataFromBin` (the data folder relative to the programs'
@@ -12,11 +14,12 @@ namespace hestiva::programs {
 // not installed (a build tree has no such file).
 std::filesystem::path installedDefaults(const std::string& dataFromBin);
 
-// Copies `defaults` to INITVAL.DFV in the current directory when that has none: written under a
-// temporary name and renamed into place, so a failure leaves no half-written file. Says what it
-// did on standard error (`setupName` is the program that chooses other values). Returns false,
+// Copies `defaults` to INITVAL.DFV in the current directory when that has none, through `files`
+// (written whole and put in place, so a failure leaves no half-written file). Says what it did
+// on standard error (`setupName` is the program that chooses other values). Returns false,
 // having said why, when the copy failed.
-bool provideInitialValues(const std::filesystem::path& defaults, const char* setupName);
+bool provideInitialValues(console::FileSystem& files, const std::filesystem::path& defaults,
+                          const char* setupName);
 
 // The Hestiva folder of the user's documents folder (XDG_DOCUMENTS_DIR of user-dirs.dirs, or
 // ~/Documents), made when missing and made the current directory. Returns false and sets

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "hosts/posix/posix_file_system.h"
 #include "programs/first_start.h"
 #include "programs/host_choice.h"
 #include "programs/wiring/wiring.h"
@@ -26,14 +27,15 @@ int main(int argc, char** argv) {
       return programs::kCannotRun;
     }
   }
+  hosts::PosixFileSystem files;  // the current directory
   // An installed Hestiva gives a folder without INITVAL.DFV the default one (a build tree has
   // no installed default, and stops without the file as before).
-  programs::provideInitialValues(programs::installedDefaults(HESTIVA_DATA_FROM_BIN),
+  programs::provideInitialValues(files, programs::installedDefaults(HESTIVA_DATA_FROM_BIN),
                                  "hestiva-setup");
 
   std::string stopMessage;
   const int status = programs::runOnHost(window, {}, [&](console::Console& console) {
-    return wiring::runProgram(console, &stopMessage);
+    return wiring::runProgram(console, files, &stopMessage);
   });
   if (!stopMessage.empty()) {
     // The stop was written on the program's own screen, which the terminal has just left: say it
