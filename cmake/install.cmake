@@ -65,6 +65,21 @@ function(hestiva_install_rules)
 
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/hestiva.desktop
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT window)
+  set(icons)
+  foreach(size 48 128 256)
+    list(APPEND icons ${PROJECT_BINARY_DIR}/packaging/hestiva-${size}.png)
+  endforeach()
+  add_custom_command(
+    OUTPUT ${icons}
+    COMMAND make_icon ${PROJECT_BINARY_DIR}/packaging
+    DEPENDS make_icon
+    COMMENT "Drawing the icons from the welcome screen")
+  add_custom_target(hestiva_icons ALL DEPENDS ${icons})
+  foreach(size 48 128 256)
+    install(FILES ${PROJECT_BINARY_DIR}/packaging/hestiva-${size}.png
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+            RENAME hestiva.png COMPONENT window)
+  endforeach()
 endfunction()
 
 set(CPACK_PACKAGE_NAME hestiva)

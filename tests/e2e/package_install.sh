@@ -38,7 +38,8 @@ $got_main
 expected
 $want_main"
 got_window="$(listing "${window_deb[0]}")"
-for file in usr/share/applications/hestiva.desktop usr/share/doc/hestiva-window/copyright; do
+for file in usr/share/applications/hestiva.desktop usr/share/doc/hestiva-window/copyright \
+  usr/share/icons/hicolor/{48x48,128x128,256x256}/apps/hestiva.png; do
   grep -qx "$file" <<<"$got_window" || fail "hestiva-window lacks $file (it holds: $got_window)"
 done
 # A terminal-only install pulls in no desktop library.
@@ -55,6 +56,13 @@ for page in hestiva hestiva-setup; do
 done
 desktop-file-validate "$root/usr/share/applications/hestiva.desktop" ||
   fail "the desktop entry is not valid"
+for size in 48 128 256; do
+  icon="$root/usr/share/icons/hicolor/${size}x${size}/apps/hestiva.png"
+  [ "$(head -c 8 "$icon" | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] || fail "$icon is no PNG"
+  # The PNG header's width and height (big-endian, bytes 17-24).
+  [ "$(dd if="$icon" bs=1 skip=16 count=8 2>/dev/null | od -An -tu1 | tr -s ' ')" = \
+    " 0 0 $((size >> 8)) $((size & 255)) 0 0 $((size >> 8)) $((size & 255))" ] || fail "$icon is not $size x $size"
+done
 if command -v lintian >/dev/null 2>&1; then
   # Errors about the copyright file are allowed: the project has chosen no licence yet.
   errors="$(lintian "${main_deb[0]}" "${window_deb[0]}" 2>/dev/null | grep '^E:' | grep -v copyright || true)"
