@@ -89,4 +89,21 @@ cmp -s "$empty/INITVAL.DFV" "$root/usr/share/hestiva/INITVAL.DFV" ||
 write_default_initval "$work"
 cmp -s "$work/INITVAL.DFV" "$root/usr/share/hestiva/INITVAL.DFV" ||
   fail "the installed default INITVAL.DFV is not setup's default file"
+
+# --desktop (the desktop entry's command) works in the documents folder's Hestiva folder, made on
+# first use: the user's own documents folder from user-dirs.dirs, else ~/Documents. With no
+# display the window cannot open (status 2), but the folder and its INITVAL.DFV are there.
+home="$work/home"
+mkdir -p "$home/.config"
+printf '# written by xdg-user-dirs-update\nXDG_DOCUMENTS_DIR="$HOME/Dokumente"\n' >"$home/.config/user-dirs.dirs"
+status=0
+(cd / && env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_CONFIG_HOME HOME="$home" \
+  "$root/usr/bin/hestiva" --desktop </dev/null >/dev/null 2>&1) || status=$?
+[ "$status" = 2 ] || fail "hestiva --desktop without a display ended with $status, not 2"
+cmp -s "$home/Dokumente/Hestiva/INITVAL.DFV" "$root/usr/share/hestiva/INITVAL.DFV" ||
+  fail "hestiva --desktop did not start in ~/Dokumente/Hestiva"
+rm "$home/.config/user-dirs.dirs"
+(cd / && env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_CONFIG_HOME HOME="$home" \
+  "$root/usr/bin/hestiva" --desktop </dev/null >/dev/null 2>&1) || true
+[ -f "$home/Documents/Hestiva/INITVAL.DFV" ] || fail "hestiva --desktop did not fall back to ~/Documents/Hestiva"
 echo "PASS: the Debian packages"
