@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Runs inside a terminal: raw mode, optionally the keypad and Alt set up as the terminal host
 sets them up, then every chunk of bytes the terminal sends is written to a log with the time it
-came, until a lone "q" arrives. Used by record_keys.sh; not part of the build."""
+came (milliseconds since 1970), until a lone "q" arrives. Used by record_keys.sh; not part of the build."""
 import os
 import subprocess
 import sys
@@ -28,7 +28,6 @@ def main():
     elif mode == "restored":  # set up as the host does, then given back as the host leaves
         setup = terminfo("smkx") + b"\x1b[?1036s\x1b[?1036h" + terminfo("rmkx") + b"\x1b[?1036r"
     os.write(sys.stdout.fileno(), setup + b"recording (" + mode.encode() + b")\r\n")
-    start = time.monotonic()
     with open(log_path + ".part", "w") as log:
         log.write("TERM %s\nsetup %s\n" % (os.environ.get("TERM", ""), setup.hex()))
         log.flush()
@@ -37,7 +36,7 @@ def main():
             chunk = os.read(fd, 4096)
             if not chunk or chunk == b"q":
                 break
-            log.write("%d %s\n" % (int((time.monotonic() - start) * 1000), chunk.hex()))
+            log.write("%d %s\n" % (int(time.time() * 1000), chunk.hex()))
             log.flush()
     termios.tcsetattr(fd, termios.TCSADRAIN, saved)
     os.rename(log_path + ".part", log_path)

@@ -16,7 +16,7 @@ trap 'kill $xvfb 2>/dev/null || true; rm -rf "$out"' EXIT
 export DISPLAY="$display"
 for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
 
-keys=(F1 F2 F3 F4 F5 F6 F7 F8 F9 F10 Up Down Right Left Home End Delete Escape alt+1 alt+0)
+keys=(F1 F2 F3 F4 F5 F6 F7 F8 F9 Up Down Right Left Home End Delete Escape alt+1 alt+0)
 
 start_terminal() {
   local name="$1" log="$2" mode="$3"
@@ -55,25 +55,37 @@ for name in ${RECORD_TERMINALS:-xterm urxvt st mlterm kitty konsole gnome-termin
     wid="$(xdotool getactivewindow 2>/dev/null || xdotool search --onlyvisible --name . | tail -1)"
     xdotool windowfocus --sync "$wid" 2>/dev/null || true
     xdotool mousemove --window "$wid" 40 40
+    pressed="$out/$name-$mode.keys"
+    : >"$pressed"
+    press() {
+      echo "$(date +%s%3N) $2" >>"$pressed"
+      xdotool key --clearmodifiers "$1"
+    }
     for key in "${keys[@]}"; do
-      xdotool key --clearmodifiers "$key"
+      press "$key" "$key"
       sleep 0.25
     done
     # Escape and then 6 as two presses a moment apart.
-    xdotool key Escape
+    press Escape "Escape,then"
     sleep 0.3
-    xdotool key 6
+    press 6 "6,0.3s-later"
+    sleep 0.25
+    # F10 last: a terminal that keeps it opens its menu, which takes the keys after it until an
+    # Escape closes it.
+    press F10 F10
+    sleep 0.4
+    press Escape "Escape,after-F10"
     sleep 0.25
     xdotool type q
     for _ in $(seq 100); do [ -e "$log" ] && break; sleep 0.05; done
     wait "$pid" 2>/dev/null || true
     [ -e "$log" ] || { echo "# $name $mode: no log" >&2; continue; }
-    sed -n '1,2s/^/# /p' "$log" | sed "s/^# /# $name $mode: /"
-    i=0
-    names=("${keys[@]}" "Escape(then)" "6(after-0.3s)")
-    tail -n +3 "$log" | while read -r ms hex; do
-      echo "$name $mode ${names[$i]:-extra} $hex ${ms}ms"
-      i=$((i + 1))
-    done
+    sed -n '1,2p' "$log" | sed "s/^/# $name $mode: /"
+    # Each chunk belongs to the last key pressed before it came; a key with no chunk sent
+    # nothing the program could see (the terminal kept it).
+    tail -n +3 "$log" | awk -v name="$name" -v mode="$mode" -v keys="$pressed" '
+      BEGIN { n = 0; while ((getline line < keys) > 0) { split(line, f, " "); at[++n] = f[1]; key[n] = f[2] } }
+      { for (i = n; i >= 1 && at[i] > $1; i--) {} if (i >= 1) got[i] = got[i] $2 }
+      END { for (i = 1; i <= n; i++) print name, mode, key[i], (i in got) ? got[i] : "(nothing)" }'
   done
 done
