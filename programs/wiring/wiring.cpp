@@ -54,7 +54,7 @@ class HandlerGuard {
   void release() noexcept {
     // Suspended first, so that taking the handlers off runs none of them.
     console_.suspendEvents(true);
-    for (int key = 1; key <= console::kEventKeys; ++key) {
+    for (const console::EventKey key : console::kAllEventKeys) {
       console_.keyOff(key);
       console_.setKeyHandler(key, nullptr);
     }

@@ -40,7 +40,7 @@ class BuildingSession : public ::testing::Test {
     shell::installKeyHandlers(s);
   }
   ~BuildingSession() override {
-    for (int key = 1; key <= console::kEventKeys; ++key) {
+    for (const console::EventKey key : console::kAllEventKeys) {
       con.keyOff(key);
       con.setKeyHandler(key, nullptr);
     }
