@@ -8,16 +8,19 @@
 
 #include "console/basic_error.h"
 #include "console/number_forms.h"
-#include "tests/building/building_session.h"
+#include "tests/building/building_keys.h"
 #include "tests/support/program.h"
 #include "tests/support/screen_text.h"
+#include "tests/support/scripted_session.h"
 
 namespace hestiva::building::test {
 namespace {
 
 using console::Single;
+using testing::padded;
+using testing::row;
 
-using LoadTest = BuildingSession;
+using LoadTest = testing::SessionTest;
 
 TEST_F(LoadTest, ReportOfASmallBuilding) {
   st.heatingLoad = 5;

@@ -37,7 +37,8 @@ TEST(CollectorSizingOption, AverageCaseForTheHotWater) {
 }
 
 TEST(CollectorSizingOption, WorstCaseTakesThePoorestMonth) {
-  const auto run = programSession(std::string(kAfterHotWaterAndFlux) + "{Enter}W{Enter}Worst{Enter}");
+  const auto run =
+      programSession(std::string(kAfterHotWaterAndFlux) + "{Enter}W{Enter}Worst{Enter}");
   EXPECT_EQ(run->trimmedRow(15), "Estimated collector size needed is  102.2989  ft^2");
   EXPECT_EQ(run->trimmedRow(16), " or approximately  3  panels.");
 }
@@ -45,7 +46,7 @@ TEST(CollectorSizingOption, WorstCaseTakesThePoorestMonth) {
 TEST(CollectorSizingOption, TheLoadChoiceIsTheWholeReplyInCapitals) {
   // "w", "Water" and "HEAT" are asked again; "H" takes the heating load, still 0.
   const auto run = programSession(std::string(kAfterHotWaterAndFlux) +
-                          "{Enter}w{Enter}Water{Enter}HEAT{Enter}H{Enter}{Enter}");
+                                  "{Enter}w{Enter}Water{Enter}HEAT{Enter}H{Enter}{Enter}");
   EXPECT_EQ(run->trimmedRow(2), kLoadQuestion + "w");
   EXPECT_EQ(run->trimmedRow(3), kLoadQuestion + "Water");
   EXPECT_EQ(run->trimmedRow(4), kLoadQuestion + "HEAT");
@@ -56,8 +57,8 @@ TEST(CollectorSizingOption, TheLoadChoiceIsTheWholeReplyInCapitals) {
 }
 
 TEST(CollectorSizingOption, TheCaseChoiceTakesAnyReplyBeginningWithAOrW) {
-  const auto run = programSession(std::string(kAfterHotWaterAndFlux) +
-                          "{Enter}{Enter}x{Enter}average{Enter}");
+  const auto run =
+      programSession(std::string(kAfterHotWaterAndFlux) + "{Enter}{Enter}x{Enter}average{Enter}");
   EXPECT_EQ(run->trimmedRow(3), kCaseQuestion + "x");
   EXPECT_EQ(run->trimmedRow(4), kCaseQuestion + "average");
   EXPECT_EQ(run->trimmedRow(15), "Estimated collector size needed is  66.86308  ft^2");

@@ -77,9 +77,10 @@ TEST(HotWaterOption, UnknownFuelAsksAgainOnTheNextLine) {
 
 TEST(HotWaterOption, TypedAnswersAreKeptAsTheNextDefaults) {
   // Option 1 twice: the second run offers the first run's answers.
-  const auto run = programSession(std::string(kStart) +
-                          "10{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}100{Enter}45{Enter}"
-                          "130{Enter}o{Enter}1.25{Enter}1{Enter}");
+  const auto run =
+      programSession(std::string(kStart) +
+                     "10{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}100{Enter}45{Enter}"
+                     "130{Enter}o{Enter}1.25{Enter}1{Enter}");
   EXPECT_EQ(run->trimmedRow(3), promptRow("BATH/SHOWER", "10.00"));
   const shell::RunState& st = run->state;
   EXPECT_EQ(st.weeklyUses[1], Single(10));
@@ -154,7 +155,7 @@ TEST(HotWaterOption, MetricVolumesAndTemperatures) {
 TEST(HotWaterOption, F6DuringTheOtherUseTakesTheAnswerInLiters) {
   // Offered as 50 gallons; after F6 the accepted 50 is read as liters.
   const auto run = programSession(std::string(kStart) +
-                          "{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{F6}{Enter}");
+                                  "{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{F6}{Enter}");
   EXPECT_EQ(run->trimmedRow(10), promptRow("OTHER HOT WATER USAGE", "50.00"));
   EXPECT_EQ(console::freeForm(run->state.weeklyUses[8]), " 13.1925");
   EXPECT_NE(run->trimmedRow(12).find(" liters"), std::string::npos) << run->trimmedRow(12);
@@ -165,12 +166,13 @@ TEST(HotWaterOption, ANumericChartReplyStartsThatOption) {
   const auto run = programSession(std::string(kStart) + kAllDefaults + "3{Enter}");
   // No chart; the main menu starts option 3 at once.
   EXPECT_EQ(run->lastFrame().mode, console::ScreenMode::Text);
-  EXPECT_NE(run->trimmedRow(25).find("Mode is ENERGY LOAD."), std::string::npos) << run->trimmedRow(25);
+  EXPECT_NE(run->trimmedRow(25).find("Mode is ENERGY LOAD."), std::string::npos)
+      << run->trimmedRow(25);
 }
 
 TEST(HotWaterOption, NoChartQuestionOnAMonochromeDisplay) {
   const auto run = programSession(std::string(kStart) + kAllDefaults,
-                          hestiva::testing::defaultInitialValues(/*monochrome=*/true));
+                                  hestiva::testing::defaultInitialValues(/*monochrome=*/true));
   EXPECT_EQ(run->trimmedRow(21), "Estimated annual cost to heat water is     $182.70");
   EXPECT_EQ(run->trimmedRow(25).substr(0, 34), "     When ready, hit any key.     ");
 }
@@ -194,7 +196,8 @@ TEST(HotWaterOption, AfterThePieChartTheTextScreenComesBack) {
   const auto run = programSession(std::string(kStart) + kAllDefaults + "y{Enter}x");
   EXPECT_EQ(run->lastFrame().mode, console::ScreenMode::Text);
   EXPECT_EQ(run->lastFrame().width, 80);
-  EXPECT_NE(run->trimmedRow(22).find("Choose an option:"), std::string::npos) << run->trimmedRow(22);
+  EXPECT_NE(run->trimmedRow(22).find("Choose an option:"), std::string::npos)
+      << run->trimmedRow(22);
 }
 
 }  // namespace

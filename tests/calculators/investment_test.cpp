@@ -36,9 +36,11 @@ const std::string kPause = "     When ready, hit any key.     ";
 TEST(InvestmentOption, TheExampleInvestmentPaysForItselfInTheSecondYear) {
   const auto run = programSession(std::string(kStart) + kExample);
   EXPECT_EQ(run->trimmedRow(1), "");
-  EXPECT_EQ(run->trimmedRow(3), "          Present value of       Present value if       Net savings of");
+  EXPECT_EQ(run->trimmedRow(3),
+            "          Present value of       Present value if       Net savings of");
   EXPECT_EQ(run->trimmedRow(4), "           energy savings.        capital were            energy");
-  EXPECT_EQ(run->trimmedRow(5), "Year        (cumulative)            invested             investment");
+  EXPECT_EQ(run->trimmedRow(5),
+            "Year        (cumulative)            invested             investment");
   EXPECT_EQ(run->trimmedRow(6), "");
   EXPECT_EQ(run->trimmedRow(7), tableRow("1", "159.16", "462.74", "-303.57"));
   EXPECT_EQ(run->trimmedRow(8), tableRow("2", "327.33", "475.83", "-148.50"));
@@ -83,7 +85,7 @@ TEST(InvestmentOption, TheQuestionsAndTheirFuelQuestions) {
 
 TEST(InvestmentOption, AFuelReplyThatIsNoFuelIsAskedAgain) {
   const auto run = programSession(std::string(kStart) +
-                          "{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}water{Enter}{Enter}");
+                                  "{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}water{Enter}{Enter}");
   // An empty reply means gas: 7.5 dollars per 100 cubic feet is 7500 dollars per million BTU.
   EXPECT_EQ(run->state.fuelType, Single(3));
   EXPECT_EQ(run->state.heatingPricePerMillionBtu, Single(7500));
@@ -93,7 +95,7 @@ TEST(InvestmentOption, AFuelReplyThatIsNoFuelIsAskedAgain) {
 
 TEST(InvestmentOption, GasIsPricedPerThousandCubicFeet) {
   const auto run = programSession(std::string(kStart) +
-                          "{Enter}{Enter}{Enter}{Enter}{Enter}0.59{Enter}g{Enter}{F3}");
+                                  "{Enter}{Enter}{Enter}{Enter}{Enter}0.59{Enter}g{Enter}{F3}");
   EXPECT_EQ(run->state.heatingPricePerMillionBtu, Single(590));
   EXPECT_EQ(run->state.heatingCost, Single(0.59f));
 }
@@ -111,7 +113,8 @@ TEST(InvestmentOption, F3AtTheFirstQuestionUsesStoredValuesAndPricesOfZero) {
   const auto run = programSession(std::string(kStart) + "{F3}");
   EXPECT_EQ(run->trimmedRow(7), tableRow("1", "0.00", "462.74", "-462.74"));
   EXPECT_EQ(run->trimmedRow(16), tableRow("10", "0.00", "594.87", "-594.87"));
-  EXPECT_EQ(run->trimmedRow(22), upTo("", 15) + "Energy investment not payed for in first 10 years.");
+  EXPECT_EQ(run->trimmedRow(22),
+            upTo("", 15) + "Energy investment not payed for in first 10 years.");
   EXPECT_EQ(hosts::rowText(run->lastFrame(), 25).substr(0, 34), kPause);
 }
 
@@ -127,7 +130,8 @@ TEST(InvestmentOption, NeverPaidForWithinTenYears) {
   const auto run = programSession(
       std::string(kStart) +
       "6{Enter}9{Enter}12{Enter}5000{Enter}8{Enter}1.2{Enter}o{Enter}4{Enter}.07{Enter}e{Enter}");
-  EXPECT_EQ(run->trimmedRow(22), upTo("", 15) + "Energy investment not payed for in first 10 years.");
+  EXPECT_EQ(run->trimmedRow(22),
+            upTo("", 15) + "Energy investment not payed for in first 10 years.");
 }
 
 TEST(InvestmentOption, EqualInflationAndEscalationRatesSumTheSavingsYearByYear) {

@@ -99,8 +99,10 @@ TEST(SolarFluxOption, TableOfTheDefaultCollector) {
   EXPECT_EQ(run->trimmedRow(5), promptRow("Azimuth with respect to true south", "10.00"));
   EXPECT_EQ(run->trimmedRow(7), "                      Solar radiation on a flat collector");
   EXPECT_EQ(run->trimmedRow(8), "");
-  EXPECT_EQ(run->trimmedRow(9), " Month        Btus/               Average sunny              Btus/");
-  EXPECT_EQ(run->trimmedRow(10), "            day-ft^2               days/month              month-ft^2");
+  EXPECT_EQ(run->trimmedRow(9),
+            " Month        Btus/               Average sunny              Btus/");
+  EXPECT_EQ(run->trimmedRow(10),
+            "            day-ft^2               days/month              month-ft^2");
   EXPECT_EQ(run->trimmedRow(11), "");
   // clang-format off
   const char* lines[12][3] = {
@@ -123,7 +125,7 @@ TEST(SolarFluxOption, TableOfTheDefaultCollector) {
 
 TEST(SolarFluxOption, NewAnglesReplaceEveryMonthAndStayAsDefaults) {
   const auto run = programSession(std::string(kStart) +
-                          "{Enter}{Enter}{Enter}n{Enter}2{Enter}90{Enter}0{Enter}");
+                                  "{Enter}{Enter}{Enter}n{Enter}2{Enter}90{Enter}0{Enter}");
   const int southWall[] = {1523, 1575, 1374, 923, 569, 432, 550, 902, 1345, 1557, 1510, 1464};
   const shell::RunState& st = run->state;
   for (std::size_t m = 1; m <= 12; ++m) EXPECT_EQ(st.dailyFlux[m], Single(southWall[m - 1])) << m;
@@ -143,13 +145,13 @@ TEST(SolarFluxOption, OddSunnyDaysKeepTheirColumns) {
   // Fractions, zero and a count in exponent form: each number still starts in its own column,
   // and the month total is the product in single precision.
   const auto run = programSession(std::string(kStart) + "{Enter}{Enter}{Enter}",
-                          hestiva::testing::initialValuesWith({
-                              {4, " 12.5              'Jan. sunny days"},
-                              {5, " 0                 'Feb. sunny days"},
-                              {6, " .1                'Mar. sunny days"},
-                              {8, " 1E7               'May  sunny days"},
-                              {13, " 3.3               'Oct. sunny days"},
-                          }));
+                                  hestiva::testing::initialValuesWith({
+                                      {4, " 12.5              'Jan. sunny days"},
+                                      {5, " 0                 'Feb. sunny days"},
+                                      {6, " .1                'Mar. sunny days"},
+                                      {8, " 1E7               'May  sunny days"},
+                                      {13, " 3.3               'Oct. sunny days"},
+                                  }));
   EXPECT_EQ(run->trimmedRow(12), tableRow("Jan", " 1422", " 12.5", " 17775"));
   EXPECT_EQ(run->trimmedRow(13), tableRow("Feb", " 1788", " 0", " 0"));
   EXPECT_EQ(run->trimmedRow(14), tableRow("Mar", " 2114", " .1", " 211.4"));
@@ -161,16 +163,19 @@ TEST(SolarFluxOption, OddSunnyDaysKeepTheirColumns) {
 TEST(SolarFluxOption, ChartRepliesNoAndAnOptionNumber) {
   {
     const auto run = programSession(std::string(kStart) + "{Enter}{Enter}{Enter}N{Enter}");
-    EXPECT_NE(run->trimmedRow(22).find("Choose an option:"), std::string::npos) << run->trimmedRow(22);
+    EXPECT_NE(run->trimmedRow(22).find("Choose an option:"), std::string::npos)
+        << run->trimmedRow(22);
   }
   {
     const auto run = programSession(std::string(kStart) + "{Enter}{Enter}{Enter}{Enter}");
-    EXPECT_NE(run->trimmedRow(22).find("Choose an option:"), std::string::npos) << run->trimmedRow(22);
+    EXPECT_NE(run->trimmedRow(22).find("Choose an option:"), std::string::npos)
+        << run->trimmedRow(22);
   }
   {
     // "5" starts collector sizing at once, without the menu.
     const auto run = programSession(std::string(kStart) + "{Enter}{Enter}{Enter}5{Enter}");
-    EXPECT_NE(run->trimmedRow(25).find("Mode is COLLECTOR SIZING."), std::string::npos) << run->trimmedRow(25);
+    EXPECT_NE(run->trimmedRow(25).find("Mode is COLLECTOR SIZING."), std::string::npos)
+        << run->trimmedRow(25);
   }
 }
 
@@ -194,17 +199,19 @@ TEST(SolarFluxOption, YesShowsTheBarChartOfTheMonthlyTotals) {
   EXPECT_EQ(may.substr(0, 3), "May");
   EXPECT_EQ(may.substr(10, 41), std::string(41, static_cast<char>(219)));
   EXPECT_EQ(may.substr(51, 8), "  58400 ");
-  EXPECT_EQ(hosts::rowText(run->lastFrame(), 25).substr(0, 34), "     When ready, hit any key.     ");
+  EXPECT_EQ(hosts::rowText(run->lastFrame(), 25).substr(0, 34),
+            "     When ready, hit any key.     ");
 }
 
 TEST(SolarFluxOption, AMonochromeDisplayIsStillOfferedTheTextBarChart) {
   const auto run = programSession(std::string(kStart) + "{Enter}{Enter}{Enter}y{Enter}",
-                          hestiva::testing::defaultInitialValues(/*monochrome=*/true));
+                                  hestiva::testing::defaultInitialValues(/*monochrome=*/true));
   EXPECT_EQ(run->trimmedRow(1), upTo("", 28) + "Solar Flux on Collector");
   EXPECT_EQ(hosts::rowText(run->lastFrame(), 6).substr(0, 11),
             "Jan      " + std::string(1, static_cast<char>(179)) +
                 std::string(1, static_cast<char>(219)));
-  EXPECT_EQ(hosts::rowText(run->lastFrame(), 25).substr(0, 34), "     When ready, hit any key.     ");
+  EXPECT_EQ(hosts::rowText(run->lastFrame(), 25).substr(0, 34),
+            "     When ready, hit any key.     ");
 }
 
 TEST(SolarFluxOption, ACollectorThatSeesNoSunGivesABarChartOfZeros) {
@@ -217,7 +224,8 @@ TEST(SolarFluxOption, ACollectorThatSeesNoSunGivesABarChartOfZeros) {
   const std::string rule = hosts::rowText(run->lastFrame(), 3);
   EXPECT_EQ(rule[9], static_cast<char>(197));
   EXPECT_EQ(rule[10], static_cast<char>(196));
-  EXPECT_EQ(hosts::rowText(run->lastFrame(), 4).substr(9, 1), std::string(1, static_cast<char>(179)));
+  EXPECT_EQ(hosts::rowText(run->lastFrame(), 4).substr(9, 1),
+            std::string(1, static_cast<char>(179)));
   EXPECT_EQ(run->trimmedRow(5), "");
   EXPECT_EQ(run->trimmedRow(25), " ***** Error number  11  detected. Press any key for Main Menu.");
 }

@@ -12,11 +12,11 @@ namespace hestiva::charts {
 namespace {
 
 using console::ScreenMode;
+using testing::padded;
 using testing::ProgramRun;
 using testing::ProgramSetup;
-using testing::runHestiva;
-using testing::padded;
 using testing::row;
+using testing::runHestiva;
 
 // Option 1 with every default, "y" for the chart, then `closing` at the chart.
 std::string hotWaterChartKeys(const std::string& closing) {
@@ -54,8 +54,7 @@ TEST(PieChartScenario, HotWaterChartAndADigitThatStartsTheNextOption) {
   const console::Screen& last = run.finalScreen;
   EXPECT_EQ(last.mode, ScreenMode::Text);
   EXPECT_EQ(last.width, 80);
-  EXPECT_NE(row(last, 25).find("Mode is SOLAR ENERGY."), std::string::npos)
-      << row(last, 25);
+  EXPECT_NE(row(last, 25).find("Mode is SOLAR ENERGY."), std::string::npos) << row(last, 25);
 }
 
 TEST(PieChartScenario, AllUsesZeroIsErrorElevenOnTheTextScreen) {
@@ -124,8 +123,7 @@ TEST(PieChartScenario, MonochromeDisplayEndsTheResultsWithThePause) {
   const ProgramRun run =
       runHestiva({.initialValues = testing::defaultInitialValues(true), .keys = keys});
   EXPECT_EQ(firstGraphicsFrame(run), nullptr);
-  EXPECT_EQ(row(run.finalScreen, 25).substr(0, 34),
-            "     When ready, hit any key.     ");
+  EXPECT_EQ(row(run.finalScreen, 25).substr(0, 34), "     When ready, hit any key.     ");
 }
 
 }  // namespace

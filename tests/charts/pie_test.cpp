@@ -214,7 +214,8 @@ TEST_F(PieChart, ClosingKeyGivesPendingOptionAndLeavesTheClearedWideScreen) {
   for (const Case& c : {Case{console::KeyPress::character('3'), 3.0f},
                         Case{console::KeyPress::character('9'), 9.0f},
                         Case{console::KeyPress::character('\r'), 0.0f},
-                        Case{console::KeyPress::character('a'), 0.0f}, Case{console::KeyPress::extended(72), 0.0f}}) {
+                        Case{console::KeyPress::character('a'), 0.0f},
+                        Case{console::KeyPress::extended(72), 0.0f}}) {
     ScriptedSession r{Routines::None};
     r.state.chartTitle = "T";
     r.state.chartCount = 1;
@@ -229,7 +230,7 @@ TEST_F(PieChart, ClosingKeyGivesPendingOptionAndLeavesTheClearedWideScreen) {
     EXPECT_EQ(s.width, 80);
     EXPECT_EQ(s.pixelWidth, 640);
     EXPECT_TRUE(std::all_of(s.pixels.begin(), s.pixels.end(), [](auto p) { return p == 0; }));
-    for (int r = 1; r <= 25; ++r) EXPECT_EQ(row(s, r), padded("", 80));
+    for (int line = 1; line <= 25; ++line) EXPECT_EQ(row(s, line), padded("", 80));
   }
 }
 
@@ -296,8 +297,8 @@ TEST_F(PieChart, HelpFromTheChartShowsFortyColumnsAndTheWaitGoesOn) {
   rig.state.helpContext = 1;
   rig.state.cursorRow = 12;
   rig.state.cursorColumn = 30;
-  rig.console.setKeyHandler(1, [this] { help::showHelp(rig.session); });
-  rig.console.keyOn(1);
+  rig.console.setKeyHandler(console::EventKey::F1, [this] { help::showHelp(rig.session); });
+  rig.console.keyOn(console::EventKey::F1);
   rig.host.addKeys("{F1}x4");
   drawPieChart(rig.session);
 
@@ -328,8 +329,8 @@ TEST_F(PieChart, HelpReturningBeyondFortyColumnsIsIllegalFunctionCall) {
   rig.state.helpContext = 1;
   rig.state.cursorRow = 12;
   rig.state.cursorColumn = 45;
-  rig.console.setKeyHandler(1, [this] { help::showHelp(rig.session); });
-  rig.console.keyOn(1);
+  rig.console.setKeyHandler(console::EventKey::F1, [this] { help::showHelp(rig.session); });
+  rig.console.keyOn(console::EventKey::F1);
   rig.host.addKeys("{F1}x");
   try {
     drawPieChart(rig.session);

@@ -45,8 +45,7 @@ void expectTitleTexts(const console::Screen& s) {
   EXPECT_EQ(row(s, 18),
             padded(std::string(13, ' ') + "Presenting Hestiva for the IBM Personal Computer", 80));
   EXPECT_EQ(row(s, 19), padded(std::string(31, ' ') + "Version 1.20", 80));
-  for (int r : {1, 3, 4, 6, 7, 12, 16, 17, 20, 21, 22})
-    EXPECT_EQ(row(s, r), padded("", 80)) << r;
+  for (int r : {1, 3, 4, 6, 7, 12, 16, 17, 20, 21, 22}) EXPECT_EQ(row(s, r), padded("", 80)) << r;
 }
 
 TEST(Welcome, ColourDisplayDrawsTheThirtyTwoLinesOnTheWideScreen) {
@@ -111,8 +110,8 @@ TEST(Welcome, HelpFromTheWelcomeScreen) {
   ScriptedSession rig{Routines::None};
   shell::initializeRunState(rig.state);
   ASSERT_EQ(rig.state.helpContext.value(), 0.0f);
-  rig.console.setKeyHandler(1, [&rig] { help::showHelp(rig.session); });
-  rig.console.keyOn(1);
+  rig.console.setKeyHandler(console::EventKey::F1, [&rig] { help::showHelp(rig.session); });
+  rig.console.keyOn(console::EventKey::F1);
   rig.host.addKeys("{F1}xy");
   showWelcome(rig.session);
 

@@ -139,8 +139,8 @@ std::string firstDifference(const std::string& expected, const std::string& actu
     const bool moreA = static_cast<bool>(std::getline(a, al));
     if (!moreE && !moreA) return "they differ in their line ends";
     if (!moreE || !moreA || el != al) {
-      return "first difference at line " + std::to_string(line) + "\n  expected: " +
-             (moreE ? el : "(end)") + "\n  actual:   " + (moreA ? al : "(end)");
+      return "first difference at line " + std::to_string(line) +
+             "\n  expected: " + (moreE ? el : "(end)") + "\n  actual:   " + (moreA ? al : "(end)");
     }
   }
 }
@@ -167,8 +167,8 @@ TEST_P(Golden, Replay) {
       ADD_FAILURE() << GetParam() << ": no expected/" << name
                     << " (run with HESTIVA_UPDATE_GOLDEN=1 to write it, then review it)";
     } else if (it->second != bytes) {
-      ADD_FAILURE() << GetParam() << ": expected/" << name << " does not match: "
-                    << firstDifference(it->second, bytes);
+      ADD_FAILURE() << GetParam() << ": expected/" << name
+                    << " does not match: " << firstDifference(it->second, bytes);
     }
   }
   for (const auto& [name, bytes] : expected) {

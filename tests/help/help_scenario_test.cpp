@@ -53,8 +53,7 @@ TEST(HelpScenario, F1AtAHotWaterQuestionAndBack) {
 TEST(HelpScenario, MinusOneReplyOpensThePage) {
   const ProgramRun run = runHestiva({.keys = "1-1{Enter}x"});
   const console::Screen page = firstHelpFrame(run);
-  EXPECT_EQ(row(page, 2).substr(0, 51),
-            "based on the hot water usage habits of your family.");
+  EXPECT_EQ(row(page, 2).substr(0, 51), "based on the hot water usage habits of your family.");
   EXPECT_EQ(run.finalScreen.visiblePage, 0);
 }
 

@@ -150,8 +150,8 @@ TEST_F(Help, SavedPositionIsRoundedAndAnInvalidOneIsIllegalFunctionCall) {
 // it closes; the key that ends the second page ends it, and the interrupted wait goes on.
 TEST_F(Help, F1DuringItsOwnPageIsServedAgainAfterItCloses) {
   rig.state.helpContext = 4;
-  rig.console.setKeyHandler(1, [this] { showHelp(rig.session); });
-  rig.console.keyOn(1);
+  rig.console.setKeyHandler(console::EventKey::F1, [this] { showHelp(rig.session); });
+  rig.console.keyOn(console::EventKey::F1);
   rig.host.addKeys("{F1}{F1}abz");
   const std::string got = rig.console.waitKey();
   EXPECT_EQ(got, "z");
@@ -160,7 +160,10 @@ TEST_F(Help, F1DuringItsOwnPageIsServedAgainAfterItCloses) {
   ASSERT_EQ(rig.host.screens().size(), 5u);
   for (const std::size_t i : {1u, 2u, 3u}) {
     EXPECT_EQ(rig.host.screens()[i].visiblePage, 1) << i;
-    EXPECT_EQ(row(rig.host.screens()[i], 1), padded("This option is used to calculate how long it would take for the money saved", 80)) << i;
+    EXPECT_EQ(
+        row(rig.host.screens()[i], 1),
+        padded("This option is used to calculate how long it would take for the money saved", 80))
+        << i;
   }
   EXPECT_EQ(rig.host.screens()[4].visiblePage, 0);
   EXPECT_EQ(rig.state.pendingOption.value(), 0.0f);
@@ -195,8 +198,8 @@ TEST_F(Help, PageSixIsTheRValuePickerWithoutAPause) {
 // the page now active.
 TEST_F(Help, F1DuringAPageOpenedByAReplyNestsAndTheFirstClearsPageZero) {
   rig.state.helpContext = 5;
-  rig.console.setKeyHandler(1, [this] { showHelp(rig.session); });
-  rig.console.keyOn(1);
+  rig.console.setKeyHandler(console::EventKey::F1, [this] { showHelp(rig.session); });
+  rig.console.keyOn(console::EventKey::F1);
   rig.console.setCursor(3, 1);
   rig.console.writeText("question");
   rig.state.cursorRow = 3;

@@ -115,8 +115,7 @@ TEST(ExitConfirmation, RepliesAndKeys) {
     if (c.end == End::Normal) {
       EXPECT_EQ(run.status, 0);
       // The screen is cleared before the end.
-      for (int r = 1; r <= 25; ++r)
-        EXPECT_EQ(row(run.finalScreen, r), std::string(80, ' '));
+      for (int r = 1; r <= 25; ++r) EXPECT_EQ(row(run.finalScreen, r), std::string(80, ' '));
     } else {
       // The menu is shown again, with no beep, and waits.
       EXPECT_TRUE(isMenu(run.frames.back().screen));

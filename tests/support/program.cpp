@@ -6,18 +6,17 @@
 #include "programs/wiring/wiring.h"
 #include "setup/setup.h"
 #include "tests/support/screen_text.h"
-#include "tests/support/temp_directory.h"
 
 namespace hestiva::testing {
 
 namespace {
 
-ProgramRun runOn(const ProgramSetup& setup, const std::string& leading,
-                 const std::function<int(console::Console&, std::string*)>& program,
-                 int normalStatus) {
-  TempDirectory dir;
-  if (setup.initialValues) dir.write("INITVAL.DFV", *setup.initialValues);
-  for (const auto& [name, bytes] : setup.files) dir.write(name, bytes);
+using Program = std::function<int(console::Console&, console::FileSystem&, std::string*)>;
+
+ProgramRun runOn(const ProgramSetup& setup, MemoryFileSystem& files, const std::string& leading,
+                 const Program& program, int normalStatus) {
+  if (setup.initialValues) files.put("INITVAL.DFV", *setup.initialValues);
+  for (const auto& [name, bytes] : setup.files) files.put(name, bytes);
 
   ProgramRun run;
   run.leadingKeys = hosts::parseKeys(leading).size();
@@ -25,7 +24,7 @@ ProgramRun runOn(const ProgramSetup& setup, const std::string& leading,
   host.addSteps(setup.steps);
   console::Console console(host);
   try {
-    run.status = program(console, &run.stopMessage);
+    run.status = program(console, files, &run.stopMessage);
     run.end = run.status == normalStatus ? ProgramRun::End::Normal : ProgramRun::End::Stopped;
   } catch (const hosts::ScriptEnded&) {
     run.end = ProgramRun::End::KeysRanOut;
@@ -37,7 +36,7 @@ ProgramRun runOn(const ProgramSetup& setup, const std::string& leading,
   run.frames = host.frames();
   run.finalScreen = console.screen();
   run.beeps = host.beeps();
-  run.files = dir.files();
+  run.files = files.files();
   run.stepScreens = host.stepScreens();
   run.stepScreens.resize(setup.steps.size(), run.finalScreen);
   return run;
@@ -56,22 +55,27 @@ std::vector<Frame> ProgramRun::framesAfterKeys(std::size_t n) const {
   return result;
 }
 
-ProgramRun runHestiva(const ProgramSetup& setup) {
+ProgramRun runHestiva(const ProgramSetup& setup, MemoryFileSystem& files) {
   const std::string leading =
       setup.welcomeKey + (setup.option > 0 ? std::to_string(setup.option) : std::string());
   return runOn(
-      setup, leading,
-      [](console::Console& console, std::string* stopMessage) {
-        return wiring::runProgram(console, stopMessage);
+      setup, files, leading,
+      [](console::Console& console, console::FileSystem& fs, std::string* stopMessage) {
+        return wiring::runProgram(console, fs, stopMessage);
       },
       wiring::kNormalEnd);
 }
 
-ProgramRun runSetup(const ProgramSetup& setup) {
+ProgramRun runHestiva(const ProgramSetup& setup) {
+  MemoryFileSystem files;
+  return runHestiva(setup, files);
+}
+
+ProgramRun runSetup(const ProgramSetup& setup, MemoryFileSystem& files) {
   return runOn(
-      setup, "",
-      [](console::Console& console, std::string* stopMessage) {
-        const int status = setup::setupProgram(console);
+      setup, files, "",
+      [](console::Console& console, console::FileSystem& fs, std::string* stopMessage) {
+        const int status = setup::setupProgram(console, fs);
         // setup shows its stop on the screen only; the last line written is its text.
         if (status != setup::kWritten && stopMessage != nullptr) {
           const console::Screen& screen = console.screen();
@@ -80,6 +84,11 @@ ProgramRun runSetup(const ProgramSetup& setup) {
         return status;
       },
       setup::kWritten);
+}
+
+ProgramRun runSetup(const ProgramSetup& setup) {
+  MemoryFileSystem files;
+  return runSetup(setup, files);
 }
 
 }  // namespace hestiva::testing

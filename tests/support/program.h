@@ -1,7 +1,7 @@
 #pragma once
-// Runs a whole program, exactly as its main() runs it, on the recording script host, in a fresh
-// temporary directory, and hands back what a person would have seen and what the run left on
-// the disk.
+// Runs a whole program, exactly as its main() runs it, on the recording script host with its
+// files in memory, and hands back what a person would have seen and what the run left in the
+// files.
 //
 //   ProgramRun run = runHestiva({.option = 6, .keys = "{Enter}{F10}y"});
 //   EXPECT_EQ(row(run.lastScreen(), 1), ...);
@@ -10,7 +10,7 @@
 //   initialValues  the bytes of INITVAL.DFV; default: the file setup writes with every default
 //                  and a colour adapter (defaultInitialValues(true) for a monochrome one);
 //                  std::nullopt: no INITVAL.DFV at all.
-//   files          further files put in the directory first, by name (e.g. "HOUSE.DAT").
+//   files          further files put in the current folder first, by name (e.g. "HOUSE.DAT").
 //   welcomeKey     the key script that ends the welcome screen, sent first (default a space;
 //                  "" to script the welcome screen yourself).
 //   option         the option to start from the main menu after the welcome key (its digit is
@@ -29,11 +29,13 @@
 //                  each with the number of keys taken and of beeps sounded before it.
 //   finalScreen    the console's screen when the run ended.
 //   beeps          every tone asked for (the 800 Hz beep, the 1000/500 Hz refusal chirp).
-//   files          every file left in the directory, by name, with its bytes.
+//   files          every file left in the file system, by name, with its bytes.
 //   stepScreens    for each step, the screen the program waited on once its keys were taken
 //                  (the final screen for a step after which the program ended).
 //   framesAfterKeys(n) the frames presented after the first n keys of `keys` were taken (the
 //                  welcome key and the option's digit not counted).
+// runHestiva(setup, files) runs with a file system the test has prepared (a write that fails, a
+// read-only file): the setup's files are put in it first.
 #include <cstddef>
 #include <map>
 #include <optional>
@@ -43,6 +45,7 @@
 #include "console/screen.h"
 #include "hosts/script/script_host.h"
 #include "tests/support/initial_values_file.h"
+#include "tests/support/memory_file_system.h"
 #include "tests/support/recording_host.h"
 
 namespace hestiva::testing {
@@ -82,8 +85,10 @@ struct ProgramRun {
 };
 
 ProgramRun runHestiva(const ProgramSetup& setup);
+ProgramRun runHestiva(const ProgramSetup& setup, MemoryFileSystem& files);
 
 // The setup program on the same terms: no welcome key and no option digit are typed.
 ProgramRun runSetup(const ProgramSetup& setup);
+ProgramRun runSetup(const ProgramSetup& setup, MemoryFileSystem& files);
 
 }  // namespace hestiva::testing

@@ -111,8 +111,8 @@ std::string plainPbm(const console::Screen& screen) {
   // One image row per line would be 640 characters; the format asks for lines of at most 70,
   // so every row is written as lines of 64 dots.
   constexpr int kDotsPerLine = 64;
-  std::string out = "P1\n" + std::to_string(screen.pixelWidth) + " " +
-                    std::to_string(screen.pixelHeight) + "\n";
+  std::string out =
+      "P1\n" + std::to_string(screen.pixelWidth) + " " + std::to_string(screen.pixelHeight) + "\n";
   for (int y = 0; y < screen.pixelHeight; ++y) {
     for (int x = 0; x < screen.pixelWidth; ++x) {
       out += screen.pixel(x, y) != 0 ? '1' : '0';

@@ -11,15 +11,15 @@
 namespace hestiva::testing {
 
 ScriptedSession::ScriptedSession(Routines routines)
-    : session(routines == Routines::Wired ? wiring::makeSession(console, state)
-                                          : shell::Session{console, state}) {
-  dir.write("INITVAL.DFV", defaultInitialValues());
+    : session(routines == Routines::Wired ? wiring::makeSession(console, state, files)
+                                          : shell::Session{console, state, files}) {
+  files.put("INITVAL.DFV", defaultInitialValues());
 }
 
 ScriptedSession::~ScriptedSession() {
   // The handlers refer to the session: take them off before it goes.
   console.suspendEvents(true);
-  for (int key = 1; key <= console::kEventKeyCount; ++key) {
+  for (const console::EventKey key : console::kAllEventKeys) {
     console.keyOff(key);
     console.setKeyHandler(key, nullptr);
   }
@@ -27,25 +27,13 @@ ScriptedSession::~ScriptedSession() {
 
 void ScriptedSession::startUpState() {
   shell::initializeRunState(state);
-  shell::readInitialValues(state);
+  shell::readInitialValues(files, state);
   state.monochromeDisplay = 0;
   state.unitSystem = 1;
   state.cursorRow = 1;
   state.cursorColumn = 1;
   building::basementTables(state);
-  console.setKeyHandler(1, [this] {
-    if (session.showHelp) session.showHelp(session);
-  });
-  console.keyOn(1);
-  shell::Routine* const moves[] = {&session.cursorUp, &session.cursorLeft, &session.cursorRight,
-                                   &session.cursorDown};
-  for (int key = 11; key <= 14; ++key) {
-    shell::Routine* const move = moves[key - 11];
-    console.setKeyHandler(key, [this, move] {
-      if (*move) (*move)(session);
-    });
-    console.keyOff(key);
-  }
+  shell::installKeyHandlers(session);
 }
 
 bool ScriptedSession::run(const std::function<void(shell::Session&)>& routine,
@@ -82,7 +70,7 @@ int ScriptedSession::findRow(std::string_view start) const {
 std::unique_ptr<ScriptedSession> programSession(std::string_view keys,
                                                 const std::string& initialValues) {
   auto session = std::make_unique<ScriptedSession>();
-  session->dir.write("INITVAL.DFV", initialValues);
+  session->files.put("INITVAL.DFV", initialValues);
   session->runProgram(keys);
   return session;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // One session of the program on the recording script host, for tests that run a single routine
-// or the program from start-up while keeping its run state to look at afterwards: a fresh
-// temporary directory as the current directory (INITVAL.DFV as setup writes it with every
-// default), a console, a run state and a session over them.
+// or the program from start-up while keeping its run state to look at afterwards: files in
+// memory (INITVAL.DFV as setup writes it with every default), a console, a run state and a
+// session over them.
 //
 //   ScriptedSession rig;                        // the session of the program's wiring
 //   ScriptedSession rig(Routines::None);        // a bare session: the test supplies routines
@@ -10,6 +10,8 @@
 //   rig.run(newRunDialogue, "House{Enter}...");  // false: it waited for a key after the last
 //   rig.runOption(1, "{Enter}{Enter}");         // start-up, welcome key, option 1, the keys
 //   EXPECT_EQ(trimmedRow(rig.screen(), 3), ...);
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -21,8 +23,8 @@
 #include "console/single.h"
 #include "shell/run_state.h"
 #include "shell/session.h"
+#include "tests/support/memory_file_system.h"
 #include "tests/support/recording_host.h"
-#include "tests/support/temp_directory.h"
 
 namespace hestiva::console {
 // Failure messages show a number in its free form.
@@ -45,7 +47,7 @@ class ScriptedSession {
   // The run state as start-up leaves it before the main menu: every start-up value and the
   // initial values as setup writes them, a colour display, American units, the ground tables,
   // the cursor at row 1, column 1, and the function and cursor keys set up as start-up sets
-  // them.
+  // them (shell::installKeyHandlers).
   void startUpState();
 
   // Adds keys to the script.
@@ -67,11 +69,32 @@ class ScriptedSession {
   int findRow(std::string_view start) const;
   std::size_t plainBeeps() const { return host.plainBeeps(); }
 
-  TempDirectory dir;
+  MemoryFileSystem files;
   RecordingHost host;
   console::Console console{host};
   shell::RunState state;
   shell::Session session;
+};
+
+// A test fixture over a session in the state start-up leaves (startUpState), with short names
+// that leave the namespaces console and shell free inside the tests.
+class SessionTest : public ::testing::Test {
+ protected:
+  SessionTest() { rig.startUpState(); }
+
+  bool run(const std::function<void(shell::Session&)>& routine, std::string_view script) {
+    return rig.run(routine, script);
+  }
+  std::string row(int r) const { return rig.row(r); }
+  int findRow(std::string_view start) const { return rig.findRow(start); }
+  std::size_t plainBeeps() const { return rig.plainBeeps(); }
+
+  ScriptedSession rig;
+  RecordingHost& host = rig.host;
+  console::Console& con = rig.console;
+  shell::RunState& st = rig.state;
+  shell::Session& s = rig.session;
+  MemoryFileSystem& files = rig.files;
 };
 
 // The program run from start-up on the keys (the first closes the welcome screen) in a wired
