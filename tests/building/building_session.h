@@ -15,6 +15,7 @@
 #include "shell/run_state.h"
 #include "shell/session.h"
 #include "shell/shell.h"
+#include "tests/support/memory_file_system.h"
 
 namespace hestiva::building::test {
 
@@ -39,7 +40,7 @@ class BuildingSession : public ::testing::Test {
     shell::installKeyHandlers(s);
   }
   ~BuildingSession() override {
-    for (int key = 1; key <= console::kEventKeys; ++key) {
+    for (const console::EventKey key : console::kAllEventKeys) {
       con.keyOff(key);
       con.setKeyHandler(key, nullptr);
     }
@@ -75,7 +76,8 @@ class BuildingSession : public ::testing::Test {
   hosts::ScriptHost host;
   console::Console con{host};
   shell::RunState st;
-  shell::Session s = wiring::makeSession(con, st);
+  hestiva::testing::MemoryFileSystem files;
+  shell::Session s = wiring::makeSession(con, st, files);
 };
 
 }  // namespace hestiva::building::test
