@@ -11,6 +11,12 @@
 #include "hosts/window/window_module.h"
 #include "tests/support/screens.h"
 
+// SDL's D-Bus client keeps an allocation to the end of the process; in a sanitizer build the
+// leak check would report it as the test's own.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\n";
+}
+
 namespace hestiva::hosts {
 namespace {
 
