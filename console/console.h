@@ -25,6 +25,8 @@ namespace hestiva::console {
 
 enum class ItemKind : std::uint8_t { Text, Number };
 
+class ReplyLayout;  // where a reply being typed stands on the screen (reply_line.cpp)
+
 struct Point {
   int x = 0;
   int y = 0;
@@ -137,6 +139,8 @@ class Console {
   void filePress(KeyPress press);
   KeyPress nextReplyKey();
   std::string readReply();
+  // Shows reply positions from..to (excluded) after scrolling the room the reply needs.
+  void showReply(ReplyLayout& layout, const std::string& reply, std::size_t from, std::size_t to);
   static std::string keyString(KeyPress press);
 
   void requireGraphics() const;
