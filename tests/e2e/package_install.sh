@@ -39,12 +39,14 @@ expected
 $want_main"
 got_window="$(listing "${window_deb[0]}")"
 for file in usr/share/applications/hestiva.desktop usr/share/doc/hestiva-window/copyright \
+  usr/lib/hestiva/hestiva-window.so \
   usr/share/icons/hicolor/{48x48,128x128,256x256}/apps/hestiva.png; do
   grep -qx "$file" <<<"$got_window" || fail "hestiva-window lacks $file (it holds: $got_window)"
 done
-# A terminal-only install pulls in no desktop library.
+# A terminal-only install pulls in no desktop library; the window package brings SDL2.
 depends="$(dpkg-deb -f "${main_deb[0]}" Depends)"
 grep -Eqi 'sdl|x11|wayland|pulse|asound' <<<"$depends" && fail "hestiva depends on $depends"
+dpkg-deb -f "${window_deb[0]}" Depends | grep -q 'libsdl2' || fail "hestiva-window does not depend on SDL2"
 
 root="$work/root"
 dpkg-deb -x "${main_deb[0]}" "$root"
