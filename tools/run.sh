@@ -44,7 +44,12 @@ show_progress() {
     case "$line" in
       "-- Configuring done"* | "-- Generating"*) line="Configuring the build" ;;
       "-- "*) line="Configuring the build: ${line#-- }" ;;
-      "["*"%]"*) line="${line/ CXX object CMakeFiles\/*.dir\// }" ;;
+      "["*"%]"*)
+        # "[ 42%] Building CXX object shell/CMakeFiles/x.dir/menu.cpp.o": the source's name.
+        if [[ "$line" =~ ^(.*)" CXX object "(.*/)?CMakeFiles/[^/]*\.dir/(.*)\.o$ ]]; then
+          line="${BASH_REMATCH[1]} ${BASH_REMATCH[2]}${BASH_REMATCH[3]}"
+        fi
+        ;;
       *) continue ;;
     esac
     printf '\r\033[K%s' "${line:0:width-1}"
