@@ -16,7 +16,7 @@ trap 'kill $xvfb 2>/dev/null || true; rm -rf "$out"' EXIT
 export DISPLAY="$display"
 for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
 
-keys=(F1 F2 F3 F4 F5 F6 F7 F8 F9 Up Down Right Left Home End Delete Escape alt+1 alt+0)
+keys=(${RECORD_KEYS:-F1 F2 F3 F4 F5 F6 F7 F8 F9 Up Down Right Left Home End Delete Escape alt+1 alt+0})
 
 start_terminal() {
   local name="$1" log="$2" mode="$3"
@@ -59,6 +59,8 @@ for name in ${RECORD_TERMINALS:-xterm urxvt st mlterm kitty konsole gnome-termin
     pressed="$out/$name-$mode.keys"
     : >"$pressed"
     press() {
+      # The terminal gets the focus back first: a key it keeps may have opened a window.
+      xdotool windowfocus --sync "$wid" 2>/dev/null || true
       echo "$(date +%s%3N) $2" >>"$pressed"
       xdotool key --clearmodifiers "$1"
     }
