@@ -9,15 +9,19 @@
 #include "console/basic_error.h"
 #include "console/number_forms.h"
 #include "shell/shell.h"
-#include "tests/building/building_session.h"
+#include "tests/building/building_keys.h"
+#include "tests/support/screen_text.h"
+#include "tests/support/scripted_session.h"
 
 namespace hestiva::building::test {
 namespace {
 
 using console::KeyState;
 using console::Single;
+using testing::padded;
+using testing::row;
 
-class PickerTest : public BuildingSession {
+class PickerTest : public testing::SessionTest {
  protected:
   PickerTest() {
     st.surfaceName[2] = "North wall";
