@@ -172,6 +172,11 @@ var Module = (function () {
     });
   }
 
+  // Whether the program waits for a key with none left to take (for tests and tools).
+  function waiting() {
+    return waiter !== null && keys.length === 0 && !escapeTimer;
+  }
+
   // --- beeps -------------------------------------------------------------------------------
 
   let audio = null;
@@ -245,7 +250,9 @@ var Module = (function () {
   // The panel: one item per file, its name first, with a link that downloads it.
   function listFiles() {
     if (!fs) return;
-    for (const url of downloads.splice(0)) URL.revokeObjectURL(url);
+    // The links of the list before stay valid a while, for a download already begun.
+    const old = downloads.splice(0);
+    setTimeout(() => old.forEach((url) => URL.revokeObjectURL(url)), 60000);
     const items = [];
     for (const name of fileNames()) {
       const bytes = fs.readFile(directory + '/' + name);
@@ -332,7 +339,7 @@ var Module = (function () {
   }
 
   return {
-    page: { show, nextKey, beep, attach, storageFailed, storeFiles, ended },
+    page: { show, nextKey, waiting, beep, attach, storageFailed, storeFiles, ended },
     arguments: body.dataset.program === 'setup' ? ['setup'] : [],
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
