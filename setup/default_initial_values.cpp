@@ -6,9 +6,9 @@
 
 namespace hestiva::setup {
 
-void writeDefaultInitialValues() {
+void writeDefaultInitialValues(console::FileSystem& files) {
   const auto& records = setupRecords();
-  console::OutputFile file(shell::kInitialValuesFile);
+  console::OutputFile file(files, shell::kInitialValuesFile);
   for (std::size_t record = 1; record <= shell::kInitialRecords; ++record) {
     // Record 1 is the adapter question's answer: 0 for a colour graphics adapter.
     const console::Single value =

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/basic_error.h"
+#include "hosts/posix/posix_file_system.h"
 #include "setup/default_initial_values.h"
 
 int main(int argc, char** argv) {
@@ -20,7 +21,8 @@ int main(int argc, char** argv) {
     return help ? 0 : 2;
   }
   try {
-    setup::writeDefaultInitialValues();
+    hosts::PosixFileSystem files;  // the current directory
+    setup::writeDefaultInitialValues(files);
   } catch (const console::BasicError& error) {
     std::fprintf(stderr, "initval_defaults: %s\n",
                  std::string(console::errorText(error.number)).c_str());

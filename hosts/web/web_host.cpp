@@ -1,8 +1,6 @@
 #include "hosts/web/web_host.h"
 
-#include <dirent.h>
 #include <emscripten.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <memory>
@@ -24,19 +22,6 @@ EM_JS(void, hestiva_show, (const std::uint8_t* steady, const std::uint8_t* hidde
 // character (control codes as themselves); -1 when the timeout (ms, -1 for none) passes.
 EM_ASYNC_JS(int, hestiva_next_key, (int timeoutMs), {
   return await Module.page.nextKey(timeoutMs);
-});
-EM_ASYNC_JS(void, hestiva_store_files, (), {
-  await Module.page.storeFiles();
-});
-EM_ASYNC_JS(void, hestiva_open_files, (), {
-  FS.mkdir("/files");
-  FS.mount(IDBFS, {}, "/files");
-  await new Promise(resolve => FS.syncfs(true, error => {
-    if (error) Module.page.storageFailed(error);
-    resolve();
-  }));
-  FS.chdir("/files");
-  Module.page.attach(FS, "/files");
 });
 EM_JS(void, hestiva_beep, (int frequencyHz, int milliseconds), {
   Module.page.beep(frequencyHz, milliseconds);
@@ -65,42 +50,9 @@ void toRgba(const std::vector<std::uint8_t>& indices, std::vector<std::uint8_t>&
 
 }  // namespace
 
-void openStoredFiles() {
-  hestiva_open_files();
-}
-
-std::string directorySnapshot(const std::string& directory) {
-  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(directory.c_str()), closedir);
-  if (!dir) return {};
-  std::vector<std::string> entries;
-  while (const dirent* entry = readdir(dir.get())) {
-    const std::string name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    struct stat info {};
-    if (stat((directory + "/" + name).c_str(), &info) != 0) continue;
-    entries.push_back(name + '\t' + std::to_string(info.st_ino) + '\t' +
-                      std::to_string(info.st_size) + '\t' + std::to_string(info.st_mtime));
-  }
-  std::sort(entries.begin(), entries.end());
-  std::string out;
-  for (const auto& e : entries) out += e + '\n';
-  return out;
-}
-
-// files_ starts empty, so that the first screen stores what the directory holds (a default
-// INITVAL.DFV written at start among it).
 WebHost::WebHost(pixels::Glyphs glyphs) : glyphs_(std::move(glyphs)) {}
 
-void WebHost::storeChangedFiles() {
-  std::string now = directorySnapshot(".");
-  if (now == files_) return;
-  hestiva_store_files();
-  files_ = std::move(now);
-}
-
 void WebHost::present(const console::Screen& screen) {
-  // A file the program has written is kept before the screen that follows it is shown.
-  storeChangedFiles();
   toRgba(pixels::drawFrame(screen, glyphs_, {true, true}), steady_);
   const bool blinks = pixels::screenBlinks(screen);
   if (blinks) toRgba(pixels::drawFrame(screen, glyphs_, {false, false}), hidden_);
@@ -139,7 +91,6 @@ console::LocalTime WebHost::now() {
 }
 
 void WebHost::ended(int status) {
-  storeChangedFiles();
   hestiva_ended(status);
 }
 

@@ -10,6 +10,7 @@
 #include "console/basic_error.h"
 #include "console/console.h"
 #include "hosts/pixels/console_font.h"
+#include "hosts/web/stored_files.h"
 #include "hosts/web/web_host.h"
 #include "programs/wiring/wiring.h"
 #include "setup/default_initial_values.h"
@@ -45,9 +46,10 @@ int main(int argc, char** argv) {
   web::openStoredFiles();
   // A browser that has no INITVAL.DFV yet gets the one setup writes with all its defaults, as a
   // stored file of its own that the user can download, replace or rewrite with setup.
+  web::StoredFileSystem files;
   if (!exists(shell::kInitialValuesFile)) {
     try {
-      setup::writeDefaultInitialValues();
+      setup::writeDefaultInitialValues(files);
     } catch (const console::BasicError& error) {
       std::fprintf(stderr, "Cannot write the default INITVAL.DFV: %s\n",
                    std::string(console::errorText(error.number)).c_str());
@@ -59,7 +61,7 @@ int main(int argc, char** argv) {
   {
     console::Console console(host);
     try {
-      status = setup ? setup::setupProgram(console) : wiring::runProgram(console);
+      status = setup ? setup::setupProgram(console, files) : wiring::runProgram(console, files);
     } catch (const console::ProgramStop& stop) {
       status = stop.status;
     }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "hosts/posix/posix_file_system.h"
 #include "hosts/script/script_host.h"
 #include "programs/wiring/wiring.h"
 #include "setup/setup.h"
@@ -27,11 +28,12 @@ int main(int argc, char** argv) {
   }
   const bool setup = std::strcmp(argv[1], "setup") == 0;
   hosts::ScriptHost host(argv[3], console::localTimeNow());
+  hosts::PosixFileSystem files;  // the directory, now the current one
   int status = -1;
   {
     console::Console console(host);
     try {
-      status = setup ? setup::setupProgram(console) : wiring::runProgram(console);
+      status = setup ? setup::setupProgram(console, files) : wiring::runProgram(console, files);
     } catch (const hosts::ScriptEnded&) {
       status = -1;  // the keys ran out: the usual end of a comparison
     }
