@@ -1,0 +1,518 @@
+#!/usr/bin/env python3
+"""Differential check of two builds of Hestiva and setup on the real terminal host.
+
+Runs the same key scripts through two builds (a reference, usually an older release build, and
+the build under test), each in a tmux pane of 80 x 25 of its own and in a fresh folder with its
+own default INITVAL.DFV, and after every key compares everything a user sees or keeps: the pane
+with its colours and attributes (capture-pane -e), the cursor's place and visibility, whether
+the alternate screen is on, the number of beeps sent, every file of the folder byte for byte and
+the exit status. The first difference of a script stops that script and is written out with
+both screens and the keys that led there.
+
+Usage:
+  tools/diffcheck/diffcheck.py --ref BUILD_DIR --new BUILD_DIR [--jobs N]
+                               [--random COUNT --seed S --length KEYS] [SCRIPT ...]
+
+A BUILD_DIR is a CMake build folder holding programs/Hestiva, programs/setup and
+tools/initval_defaults. Without SCRIPT arguments every tools/diffcheck/scripts/*.keys runs.
+
+Script form (one step a line; '#' begins a comment line):
+  :run hestiva | :run setup    start the program (again) in the script's folder
+  :wait SECONDS                let time pass in both panes, then compare
+  :write NAME TEXT             write a file into both folders (TEXT with \\r \\n \\xHH escapes)
+  :remove NAME                 remove a file from both folders
+  anything else                keys, sent one at a time with a comparison after each:
+                               characters stand for themselves, {Enter} {Space} {Tab} {Esc}
+                               {Bksp} {Del} {Ins} {Home} {End} {PgUp} {PgDn} {Up} {Down}
+                               {Left} {Right} {F1}..{F12} {KP0}..{KP9} {KP+} {KP-} {KP*} {KP/}
+                               {KP.} {KPEnter} {C-x} (Ctrl and a letter) {Raw-HH...} (bytes)
+A lone {Esc} is followed by a wait of 1.3 s in both panes: the build under test reads Esc and a
+digit within about a second as a function key, so a lone Esc takes effect only after that.
+"""
+
+from __future__ import annotations
+
+import argparse
+import concurrent.futures
+import hashlib
+import os
+import random
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+from dataclasses import dataclass, field
+from pathlib import Path
+
+HERE = Path(__file__).resolve().parent
+COLUMNS, ROWS = 80, 25
+
+# The main menu's clock (date and time at the end of row 1) is the one text that differs
+# between two runs; its form is kept, its digits are not compared.
+CLOCK = re.compile(rb"[0-9]{2}-[0-9]{2}-[0-9]{4}  [0-9]{2}:[0-9]{2}:[0-9]{2}")
+
+TMUX_NAMES = {
+    "Enter": "Enter", "Space": "Space", "Tab": "Tab", "Esc": "Escape", "Bksp": "BSpace",
+    "Del": "DC", "Ins": "IC", "Home": "Home", "End": "End", "PgUp": "PPage", "PgDn": "NPage",
+    "Up": "Up", "Down": "Down", "Left": "Left", "Right": "Right", "BTab": "BTab",
+    "KP+": "KP+", "KP-": "KP-", "KP*": "KP*", "KP/": "KP/", "KP.": "KP.", "KPEnter": "KPEnter",
+}
+for _n in range(1, 13):
+    TMUX_NAMES[f"F{_n}"] = f"F{_n}"
+for _n in range(10):
+    TMUX_NAMES[f"KP{_n}"] = f"KP{_n}"
+
+
+def parse_keys(line: str) -> list[str]:
+    """Splits a key line into single keys, each in the script's own spelling."""
+    keys, i = [], 0
+    while i < len(line):
+        if line[i] == "{":
+            end = line.find("}", i + 1)
+            if end < 0:
+                raise ValueError(f"unclosed brace in {line!r}")
+            name = line[i + 1:end]
+            if not (name in TMUX_NAMES or re.fullmatch(r"C-[a-z@\[\\\]^_]", name)
+                    or re.fullmatch(r"Raw-([0-9a-fA-F]{2})+", name)):
+                raise ValueError(f"unknown key {{{name}}} in {line!r}")
+            keys.append("{" + name + "}")
+            i = end + 1
+        else:
+            keys.append(line[i])
+            i += 1
+    return keys
+
+
+def tmux_args(key: str) -> list[str]:
+    """The send-keys arguments that type one key."""
+    if key.startswith("{"):
+        name = key[1:-1]
+        if name.startswith("Raw-"):
+            return ["-H"] + [name[4 + j:6 + j] for j in range(0, len(name) - 4, 2)]
+        if name.startswith("C-"):
+            return [name]
+        return [TMUX_NAMES[name]]
+    return ["-l", key]
+
+
+@dataclass
+class Step:
+    kind: str  # "run", "wait", "write", "remove", "key"
+    arg: str = ""
+    extra: bytes = b""
+    line: int = 0
+
+
+def parse_script(text: str) -> list[Step]:
+    steps: list[Step] = []
+    for number, raw in enumerate(text.splitlines(), 1):
+        if raw.startswith("#") or raw == "":
+            continue
+        if raw.startswith(":"):
+            word, _, rest = raw[1:].partition(" ")
+            if word == "run" and rest in ("hestiva", "setup"):
+                steps.append(Step("run", rest, line=number))
+            elif word == "wait":
+                steps.append(Step("wait", str(float(rest)), line=number))
+            elif word == "write":
+                name, _, body = rest.partition(" ")
+                data = body.encode("latin-1").decode("unicode_escape").encode("latin-1")
+                steps.append(Step("write", name, data, line=number))
+            elif word == "remove":
+                steps.append(Step("remove", rest, line=number))
+            else:
+                raise ValueError(f"line {number}: unknown directive {raw!r}")
+            continue
+        for key in parse_keys(raw):
+            steps.append(Step("key", key, line=number))
+    return steps
+
+
+# ---------------------------------------------------------------------------------------------
+# Random scripts: seeded, so a difference found can be replayed with the same seed.
+
+RANDOM_POOL = (
+    [(str(d), 6) for d in range(10)]
+    + [("{Enter}", 14), ("{Space}", 2), ("{Bksp}", 3), ("{Esc}", 1), ("{Tab}", 1)]
+    + [(c, 1) for c in "yYnNaAsSlLbBpPeExX.-+*?=E"]
+    + [(f"{{F{n}}}", 2) for n in range(1, 11) if n != 10]
+    + [("{F10}", 1)]
+    + [("{Up}", 2), ("{Down}", 2), ("{Left}", 2), ("{Right}", 2), ("{Home}", 1), ("{Del}", 1)]
+)
+
+
+def random_script(seed: int, length: int) -> str:
+    rng = random.Random(seed)
+    keys = [k for k, _ in RANDOM_POOL]
+    weights = [w for _, w in RANDOM_POOL]
+    lines = [f"# random keys, seed {seed}", ":run hestiva", "{Space}"]
+    for _ in range(length):
+        lines.append(rng.choices(keys, weights)[0])
+    return "\n".join(lines) + "\n"
+
+
+# ---------------------------------------------------------------------------------------------
+
+
+class Tmux:
+    """A tmux server of the tool's own, without user configuration."""
+
+    def __init__(self) -> None:
+        self.socket = f"diffcheck-{os.getpid()}"
+        self.run("new-session", "-d", "-s", "keep", "-x", "80", "-y", "25", "sleep 86400")
+
+    def run(self, *args: str, check: bool = True) -> str:
+        out = subprocess.run(["tmux", "-u", "-L", self.socket, "-f", "/dev/null", *args],
+                             capture_output=True, check=False)
+        if check and out.returncode != 0:
+            raise RuntimeError(f"tmux {' '.join(args)}: {out.stderr.decode(errors='replace')}")
+        return out.stdout.decode("utf-8", errors="surrogateescape")
+
+    def close(self) -> None:
+        self.run("kill-server", check=False)
+
+
+@dataclass
+class Side:
+    """One build's pane and folder."""
+
+    label: str
+    build: Path
+    root: Path  # the script's scratch folder of this side
+    tmux: Tmux
+    session: str
+    beeps_seen: int = 0
+    out_read: int = 0
+    osc_state: int = 0  # 0 text, 1 after ESC, 2 inside a string sequence, 3 ESC in a string
+    started: bool = False
+
+    @property
+    def work(self) -> Path:
+        return self.root / "work"
+
+    def program(self, name: str) -> Path:
+        return self.build / "programs" / ("Hestiva" if name == "hestiva" else "setup")
+
+    def start(self, name: str, env: dict[str, str]) -> None:
+        """Starts the program once the pane's output is piped to a file, so that not even the
+        first beep of the start-up is missed; the status is written when it ends."""
+        self.tmux.run("kill-session", "-t", self.session, check=False)
+        for stale in ("go", "status"):
+            (self.root / stale).unlink(missing_ok=True)
+        self.out_read = 0
+        self.osc_state = 0
+        (self.root / "out.bin").write_bytes(b"")
+        envs = " ".join(f"{k}='{v}'" for k, v in env.items())
+        command = (f"while [ ! -e '{self.root}/go' ]; do sleep 0.01; done; "
+                   f"env {envs} '{self.program(name)}'; echo $? > '{self.root}/status'; "
+                   "exec sleep 86400")
+        self.tmux.run("new-session", "-d", "-s", self.session, "-x", str(COLUMNS), "-y",
+                      str(ROWS), "-c", str(self.work), command)
+        self.tmux.run("pipe-pane", "-t", self.session, f"cat >> '{self.root}/out.bin'")
+        (self.root / "go").write_bytes(b"")
+        self.started = True
+
+    def send(self, key: str) -> None:
+        self.tmux.run("send-keys", "-t", self.session, *tmux_args(key))
+
+    def pane(self) -> bytes:
+        text = self.tmux.run("capture-pane", "-p", "-e", "-t", self.session)
+        return CLOCK.sub(b"MM-DD-YYYY  hh:mm:ss", text.encode("utf-8", "surrogateescape"))
+
+    def state(self) -> str:
+        return self.tmux.run("display", "-p", "-t", self.session,
+                             "cursor #{cursor_y},#{cursor_x} shown #{cursor_flag} "
+                             "alternate #{alternate_on} size #{pane_width}x#{pane_height}").strip()
+
+    def status(self) -> str | None:
+        try:
+            text = (self.root / "status").read_text().strip()
+        except FileNotFoundError:
+            return None
+        return text or None
+
+    def beeps(self) -> int:
+        """Counts BEL bytes the program sent that were beeps, not the end of a string
+        sequence (OSC, DCS, APC...)."""
+        try:
+            with open(self.root / "out.bin", "rb") as f:
+                f.seek(self.out_read)
+                data = f.read()
+        except FileNotFoundError:
+            return self.beeps_seen
+        self.out_read += len(data)
+        for b in data:
+            s = self.osc_state
+            if s == 0:
+                if b == 0x1B:
+                    self.osc_state = 1
+                elif b == 0x07:
+                    self.beeps_seen += 1
+            elif s == 1:
+                self.osc_state = 2 if b in (0x5D, 0x50, 0x5F, 0x5E, 0x58) else 0
+            elif s == 2:
+                if b == 0x07:
+                    self.osc_state = 0
+                elif b == 0x1B:
+                    self.osc_state = 3
+            else:
+                self.osc_state = 0 if b == 0x5C else 2
+        return self.beeps_seen
+
+    def output_size(self) -> int:
+        try:
+            return (self.root / "out.bin").stat().st_size
+        except FileNotFoundError:
+            return 0
+
+    def files(self) -> dict[str, bytes]:
+        found = {}
+        for path in sorted(self.work.rglob("*")):
+            if path.is_file():
+                found[str(path.relative_to(self.work))] = path.read_bytes()
+        return found
+
+    def waiting(self) -> bool:
+        """True when the program (the pane shell's child) blocks in poll or select, or is gone."""
+        pid = self.tmux.run("display", "-p", "-t", self.session, "#{pane_pid}").strip()
+        try:
+            children = (Path(f"/proc/{pid}/task/{pid}/children").read_text().split())
+        except (FileNotFoundError, ProcessLookupError, ValueError):
+            return True
+        for child in children:
+            try:
+                stat = Path(f"/proc/{child}/stat").read_text()
+                name = stat[stat.index("(") + 1:stat.rindex(")")]
+                if name == "sleep":
+                    continue
+                wchan = Path(f"/proc/{child}/wchan").read_text()
+            except (FileNotFoundError, ProcessLookupError, ValueError):
+                continue
+            state = stat[stat.rindex(")") + 2]
+            if state != "S" or not any(w in wchan for w in ("poll", "select")):
+                return False
+        return True
+
+
+@dataclass
+class Snapshot:
+    pane: bytes
+    state: str
+    beeps: int
+    files: dict[str, bytes]
+    status: str | None
+
+    def differences(self, other: "Snapshot") -> list[str]:
+        found = []
+        if self.pane != other.pane:
+            found.append("screen")
+        if self.state != other.state:
+            found.append(f"terminal state: {self.state!r} / {other.state!r}")
+        if self.beeps != other.beeps:
+            found.append(f"beeps so far: {self.beeps} / {other.beeps}")
+        if self.status != other.status:
+            found.append(f"exit status: {self.status} / {other.status}")
+        names = sorted(set(self.files) | set(other.files))
+        for name in names:
+            a, b = self.files.get(name), other.files.get(name)
+            if a != b:
+                if a is None or b is None:
+                    found.append(f"file {name}: only in {'new' if a is None else 'reference'}")
+                else:
+                    at = next((i for i in range(min(len(a), len(b))) if a[i] != b[i]),
+                              min(len(a), len(b)))
+                    found.append(f"file {name}: {len(a)} / {len(b)} bytes, first difference at "
+                                 f"byte {at}")
+        return found
+
+
+def settle(sides: list[Side], quiet: float, limit: float = 20.0) -> None:
+    """Waits until neither pane nor output has changed for `quiet` seconds and each program
+    blocks waiting for a key (or has ended)."""
+    start = time.monotonic()
+    last = None
+    changed = time.monotonic()
+    while True:
+        now_view = [(s.pane(), s.state(), s.output_size(), s.status()) for s in sides]
+        now = time.monotonic()
+        if now_view != last:
+            last = now_view
+            changed = now
+        elif now - changed >= quiet and all(s.waiting() for s in sides):
+            return
+        if now - start > limit:
+            return
+        time.sleep(0.04)
+
+
+def snapshot(side: Side) -> Snapshot:
+    if not side.started:
+        return Snapshot(b"", "", 0, side.files(), None)
+    return Snapshot(side.pane(), side.state(), side.beeps(), side.files(), side.status())
+
+
+@dataclass
+class Result:
+    name: str
+    keys: int = 0
+    steps: int = 0
+    difference: list[str] = field(default_factory=list)
+    report: str = ""
+    error: str = ""
+
+
+def run_script(name: str, text: str, ref: Path, new: Path, tmux: Tmux, out_dir: Path,
+               quiet: float) -> Result:
+    result = Result(name)
+    steps = parse_script(text)
+    scratch = Path(tempfile.mkdtemp(prefix="diffcheck-"))
+    tag = re.sub(r"[^A-Za-z0-9]", "_", name)[-40:] + f"_{os.getpid()}_{threading.get_ident()}"
+    sides = [Side("reference", ref, scratch / "ref", tmux, f"r{tag}"),
+             Side("new", new, scratch / "new", tmux, f"n{tag}")]
+    env = {"TERM": "tmux-256color", "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8", "TZ": "UTC"}
+    history: list[str] = []
+    try:
+        for side in sides:
+            side.work.mkdir(parents=True)
+            subprocess.run([str(side.build / "tools" / "initval_defaults")], cwd=side.work,
+                           check=True)
+        snaps = [snapshot(s) for s in sides]
+        diff = snaps[0].differences(snaps[1])
+        for step in steps:
+            if diff:
+                break
+            result.steps += 1
+            if step.kind == "run":
+                history.append(f":run {step.arg}")
+                for side in sides:
+                    side.start(step.arg, env)
+            elif step.kind == "wait":
+                history.append(f":wait {step.arg}")
+                time.sleep(float(step.arg))
+            elif step.kind == "write":
+                history.append(f":write {step.arg}")
+                for side in sides:
+                    (side.work / step.arg).write_bytes(step.extra)
+            elif step.kind == "remove":
+                history.append(f":remove {step.arg}")
+                for side in sides:
+                    (side.work / step.arg).unlink(missing_ok=True)
+            else:
+                history.append(step.arg)
+                result.keys += 1
+                if not all(s.started for s in sides):
+                    raise ValueError(f"line {step.line}: keys before :run")
+                for side in sides:
+                    side.send(step.arg)
+                if step.arg == "{Esc}":
+                    time.sleep(1.3)
+            if all(s.started for s in sides):
+                settle(sides, quiet)
+            snaps = [snapshot(s) for s in sides]
+            diff = snaps[0].differences(snaps[1])
+            if diff:
+                # Slow screens and queued beeps: look again after a long quiet time before
+                # calling it a difference.
+                if all(s.started for s in sides):
+                    settle(sides, 1.5)
+                snaps = [snapshot(s) for s in sides]
+                diff = snaps[0].differences(snaps[1])
+        if diff:
+            result.difference = diff
+            result.report = describe(name, history, snaps, diff)
+            (out_dir / (re.sub(r"[^A-Za-z0-9._-]", "_", name) + ".diff.txt")).write_text(
+                result.report)
+    except Exception as error:  # a broken script or tool: reported, the other scripts go on
+        result.error = f"{type(error).__name__}: {error}"
+    finally:
+        for side in sides:
+            tmux.run("kill-session", "-t", side.session, check=False)
+        shutil.rmtree(scratch, ignore_errors=True)
+    return result
+
+
+def describe(name: str, history: list[str], snaps: list[Snapshot], diff: list[str]) -> str:
+    lines = [f"script {name}: difference after step {len(history)}"]
+    lines += ["  " + d for d in diff]
+    lines.append("steps: " + " ".join(history))
+    for label, snap in zip(("reference", "new"), snaps):
+        lines.append(f"--- {label} screen ({snap.state}, beeps {snap.beeps}, "
+                     f"status {snap.status}):")
+        plain = re.sub(rb"\x1b\[[0-9;]*m", b"", snap.pane).decode("utf-8", "replace")
+        lines += [f"{i + 1:2}|{row}" for i, row in enumerate(plain.split("\n")[:ROWS])]
+    if snaps[0].pane != snaps[1].pane:
+        lines.append("--- rows that differ, with attributes (reference, then new):")
+        a_rows = snaps[0].pane.split(b"\n")
+        b_rows = snaps[1].pane.split(b"\n")
+        for i in range(max(len(a_rows), len(b_rows))):
+            a = a_rows[i] if i < len(a_rows) else b""
+            b = b_rows[i] if i < len(b_rows) else b""
+            if a != b:
+                lines.append(f"{i + 1:2}< {a!r}")
+                lines.append(f"{i + 1:2}> {b!r}")
+    for fname in sorted(set(snaps[0].files) | set(snaps[1].files)):
+        a, b = snaps[0].files.get(fname), snaps[1].files.get(fname)
+        if a != b:
+            lines.append(f"--- file {fname}")
+            lines.append(f"  reference: {a!r}")
+            lines.append(f"  new:       {b!r}")
+    return "\n".join(lines) + "\n"
+
+
+def main() -> int:
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--ref", required=True, type=Path, help="the reference build folder")
+    parser.add_argument("--new", required=True, type=Path, help="the build folder under test")
+    parser.add_argument("--jobs", type=int, default=4, help="scripts run at the same time")
+    parser.add_argument("--random", type=int, default=0, help="random scripts to add")
+    parser.add_argument("--seed", type=int, default=1, help="seed of the first random script")
+    parser.add_argument("--length", type=int, default=150, help="keys of a random script")
+    parser.add_argument("--quiet", type=float, default=0.25,
+                        help="seconds without change that count as a settled screen")
+    parser.add_argument("--out", type=Path, default=Path("build/diffcheck"),
+                        help="folder for the reports of differences")
+    parser.add_argument("scripts", nargs="*", type=Path)
+    args = parser.parse_args()
+    if shutil.which("tmux") is None:
+        print("diffcheck: tmux is not installed", file=sys.stderr)
+        return 2
+    for build in (args.ref, args.new):
+        for part in ("programs/Hestiva", "programs/setup", "tools/initval_defaults"):
+            if not (build / part).is_file():
+                print(f"diffcheck: {build / part} is not built", file=sys.stderr)
+                return 2
+    args.out.mkdir(parents=True, exist_ok=True)
+    jobs: list[tuple[str, str]] = []
+    paths = args.scripts or sorted((HERE / "scripts").glob("*.keys"))
+    for path in paths:
+        jobs.append((path.stem, path.read_text()))
+    for n in range(args.random):
+        seed = args.seed + n
+        jobs.append((f"random-{seed}", random_script(seed, args.length)))
+    tmux = Tmux()
+    results: list[Result] = []
+    try:
+        with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
+            futures = [pool.submit(run_script, name, text, args.ref.resolve(),
+                                   args.new.resolve(), tmux, args.out, args.quiet)
+                       for name, text in jobs]
+            for future in concurrent.futures.as_completed(futures):
+                r = future.result()
+                results.append(r)
+                verdict = "ERROR " + r.error if r.error else (
+                    "DIFFERS: " + "; ".join(r.difference) if r.difference else "same")
+                print(f"{r.name}: {r.keys} keys, {verdict}", flush=True)
+    finally:
+        tmux.close()
+    keys = sum(r.keys for r in results)
+    bad = [r for r in results if r.difference or r.error]
+    print(f"diffcheck: {len(results)} scripts, {keys} keys compared, {len(bad)} with a "
+          f"difference or error; reports in {args.out}")
+    return 1 if bad else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
