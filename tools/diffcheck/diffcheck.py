@@ -48,6 +48,8 @@ from dataclasses import dataclass, field
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
+VERBOSE = False
+TRACE: Path | None = None  # where the reference screens of every step go, when asked
 COLUMNS, ROWS = 80, 25
 
 # The main menu's clock (date and time at the end of row 1) is the one text that differs
@@ -276,24 +278,29 @@ class Side:
         return found
 
     def waiting(self) -> bool:
-        """True when the program (the pane shell's child) blocks in poll or select, or is gone."""
+        """True when every process under the pane's shell blocks in poll or select (waiting
+        for a key), in a wait for its child (a wrapper script), or has ended."""
         pid = self.tmux.run("display", "-p", "-t", self.session, "#{pane_pid}").strip()
-        try:
-            children = (Path(f"/proc/{pid}/task/{pid}/children").read_text().split())
-        except (FileNotFoundError, ProcessLookupError, ValueError):
-            return True
-        for child in children:
+        todo = [pid]
+        while todo:
+            parent = todo.pop()
             try:
-                stat = Path(f"/proc/{child}/stat").read_text()
-                name = stat[stat.index("(") + 1:stat.rindex(")")]
-                if name == "sleep":
-                    continue
-                wchan = Path(f"/proc/{child}/wchan").read_text()
+                children = Path(f"/proc/{parent}/task/{parent}/children").read_text().split()
             except (FileNotFoundError, ProcessLookupError, ValueError):
                 continue
-            state = stat[stat.rindex(")") + 2]
-            if state != "S" or not any(w in wchan for w in ("poll", "select")):
-                return False
+            for child in children:
+                todo.append(child)
+                try:
+                    stat = Path(f"/proc/{child}/stat").read_text()
+                    wchan = Path(f"/proc/{child}/wchan").read_text()
+                except (FileNotFoundError, ProcessLookupError):
+                    continue
+                name = stat[stat.index("(") + 1:stat.rindex(")")]
+                state = stat[stat.rindex(")") + 2]
+                if name == "sleep" or state == "Z":
+                    continue
+                if state != "S" or not any(w in wchan for w in ("poll", "select", "wait")):
+                    return False
         return True
 
 
@@ -413,6 +420,14 @@ def run_script(name: str, text: str, ref: Path, new: Path, tmux: Tmux, out_dir: 
                 settle(sides, quiet)
             snaps = [snapshot(s) for s in sides]
             diff = snaps[0].differences(snaps[1])
+            if TRACE is not None and snaps[0].pane:
+                plain = re.sub(rb"\x1b\[[0-9;]*m", b"", snaps[0].pane).decode("utf-8", "replace")
+                with open(TRACE / (re.sub(r"[^A-Za-z0-9._-]", "_", name) + ".trace.txt"),
+                          "a") as trace:
+                    trace.write(f"=== step {result.steps}: {history[-1]} "
+                                f"({snaps[0].state}, beeps {snaps[0].beeps})\n{plain}\n")
+            if diff and VERBOSE:
+                print(f"{name}: step {result.steps} looks again: {diff}", flush=True)
             if diff:
                 # Slow screens and queued beeps: look again after a long quiet time before
                 # calling it a difference.
@@ -475,7 +490,17 @@ def main() -> int:
     parser.add_argument("--out", type=Path, default=Path("build/diffcheck"),
                         help="folder for the reports of differences")
     parser.add_argument("scripts", nargs="*", type=Path)
+    parser.add_argument("--verbose", action="store_true", help="say when a step is looked at "
+                        "again after a long wait")
+    parser.add_argument("--trace", action="store_true", help="write the reference screen of "
+                        "every step to OUT/trace/SCRIPT.trace.txt, to check a script's path")
     args = parser.parse_args()
+    global VERBOSE, TRACE
+    VERBOSE = args.verbose
+    if args.trace:
+        TRACE = args.out / "trace"
+        shutil.rmtree(TRACE, ignore_errors=True)
+        TRACE.mkdir(parents=True)
     if shutil.which("tmux") is None:
         print("diffcheck: tmux is not installed", file=sys.stderr)
         return 2
@@ -486,7 +511,9 @@ def main() -> int:
                 return 2
     args.out.mkdir(parents=True, exist_ok=True)
     jobs: list[tuple[str, str]] = []
-    paths = args.scripts or sorted((HERE / "scripts").glob("*.keys"))
+    paths = args.scripts
+    if not paths and not args.random:
+        paths = sorted((HERE / "scripts").glob("*.keys"))
     for path in paths:
         jobs.append((path.stem, path.read_text()))
     for n in range(args.random):
