@@ -21,6 +21,11 @@ Script form (one step a line; '#' begins a comment line):
   :wait SECONDS                let time pass in both panes, then compare
   :write NAME TEXT             write a file into both folders (TEXT with \\r \\n \\xHH escapes)
   :remove NAME                 remove a file from both folders
+  :type TEXT                   type a whole line at once, faster than the program reads it
+                               (characters, {Enter} {Bksp} {Tab} {Space})
+  :signal TERM|HUP|INT|QUIT|PIPE   send the signal to both programs
+  :resize COLUMNS ROWS         change the size of both panes (not compared while smaller
+                               than 80 x 25: that screen differs on purpose)
   anything else                keys, sent one at a time with a comparison after each:
                                characters stand for themselves, {Enter} {Space} {Tab} {Esc}
                                {Bksp} {Del} {Ins} {Home} {End} {PgUp} {PgDn} {Up} {Down}
@@ -100,9 +105,26 @@ def tmux_args(key: str) -> list[str]:
     return ["-l", key]
 
 
+TYPED = {"{Enter}": b"\r", "{Bksp}": b"\x7f", "{Tab}": b"\t", "{Space}": b" "}
+
+
+def typed_bytes(text: str) -> bytes:
+    """The bytes of a line typed faster than the program reads: characters and the keys of
+    TYPED only."""
+    out = b""
+    for key in parse_keys(text):
+        if key.startswith("{"):
+            if key not in TYPED:
+                raise ValueError(f"{key} cannot be typed ahead in {text!r}")
+            out += TYPED[key]
+        else:
+            out += key.encode("utf-8")
+    return out
+
+
 @dataclass
 class Step:
-    kind: str  # "run", "wait", "write", "remove", "key"
+    kind: str  # "run", "wait", "write", "remove", "type", "signal", "resize", "key"
     arg: str = ""
     extra: bytes = b""
     line: int = 0
@@ -125,6 +147,12 @@ def parse_script(text: str) -> list[Step]:
                 steps.append(Step("write", name, data, line=number))
             elif word == "remove":
                 steps.append(Step("remove", rest, line=number))
+            elif word == "type":
+                steps.append(Step("type", rest, typed_bytes(rest), line=number))
+            elif word == "signal" and rest in ("TERM", "HUP", "INT", "QUIT", "PIPE"):
+                steps.append(Step("signal", rest, line=number))
+            elif word == "resize" and re.fullmatch(r"[0-9]+ [0-9]+", rest):
+                steps.append(Step("resize", rest, line=number))
             else:
                 raise ValueError(f"line {number}: unknown directive {raw!r}")
             continue
@@ -190,6 +218,8 @@ class Side:
     out_read: int = 0
     osc_state: int = 0  # 0 text, 1 after ESC, 2 inside a string sequence, 3 ESC in a string
     started: bool = False
+    columns: int = COLUMNS
+    rows: int = ROWS
 
     @property
     def work(self) -> Path:
@@ -211,11 +241,35 @@ class Side:
         command = (f"while [ ! -e '{self.root}/go' ]; do sleep 0.01; done; "
                    f"env {envs} '{self.program(name)}'; echo $? > '{self.root}/status'; "
                    "exec sleep 86400")
-        self.tmux.run("new-session", "-d", "-s", self.session, "-x", str(COLUMNS), "-y",
-                      str(ROWS), "-c", str(self.work), command)
+        self.tmux.run("new-session", "-d", "-s", self.session, "-x", str(self.columns), "-y",
+                      str(self.rows), "-c", str(self.work), command)
         self.tmux.run("pipe-pane", "-t", self.session, f"cat >> '{self.root}/out.bin'")
         (self.root / "go").write_bytes(b"")
         self.started = True
+
+    def send_bytes(self, data: bytes) -> None:
+        self.tmux.run("send-keys", "-t", self.session, "-H", *[f"{b:02x}" for b in data])
+
+    def resize(self, columns: int, rows: int) -> None:
+        self.tmux.run("resize-window", "-t", self.session, "-x", str(columns), "-y", str(rows))
+
+    def signal(self, name: str) -> None:
+        """Sends the signal to the program: the deepest process under the pane's shell that is
+        not the shell's closing sleep."""
+        pid = self.tmux.run("display", "-p", "-t", self.session, "#{pane_pid}").strip()
+        target = None
+        while True:
+            try:
+                children = Path(f"/proc/{pid}/task/{pid}/children").read_text().split()
+            except (FileNotFoundError, ProcessLookupError):
+                break
+            children = [c for c in children
+                        if "(sleep)" not in Path(f"/proc/{c}/stat").read_text()]
+            if not children:
+                break
+            pid = target = children[0]
+        if target is not None:
+            subprocess.run(["kill", f"-{name}", target], check=False)
 
     def send(self, key: str) -> None:
         self.tmux.run("send-keys", "-t", self.session, *tmux_args(key))
@@ -371,15 +425,27 @@ class Result:
     error: str = ""
 
 
+@dataclass
+class Options:
+    quiet: float = 0.25
+    columns: int = COLUMNS
+    rows: int = ROWS
+    env: dict[str, str] = field(default_factory=dict)
+
+
 def run_script(name: str, text: str, ref: Path, new: Path, tmux: Tmux, out_dir: Path,
-               quiet: float) -> Result:
+               options: Options) -> Result:
+    quiet = options.quiet
     result = Result(name)
     steps = parse_script(text)
     scratch = Path(tempfile.mkdtemp(prefix="diffcheck-"))
     tag = re.sub(r"[^A-Za-z0-9]", "_", name)[-40:] + f"_{os.getpid()}_{threading.get_ident()}"
     sides = [Side("reference", ref, scratch / "ref", tmux, f"r{tag}"),
              Side("new", new, scratch / "new", tmux, f"n{tag}")]
+    for side in sides:
+        side.columns, side.rows = options.columns, options.rows
     env = {"TERM": "tmux-256color", "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8", "TZ": "UTC"}
+    env.update(options.env)
     history: list[str] = []
     try:
         for side in sides:
@@ -407,6 +473,20 @@ def run_script(name: str, text: str, ref: Path, new: Path, tmux: Tmux, out_dir: 
                 history.append(f":remove {step.arg}")
                 for side in sides:
                     (side.work / step.arg).unlink(missing_ok=True)
+            elif step.kind == "type":
+                history.append(f":type {step.arg}")
+                result.keys += len(step.extra)
+                for side in sides:
+                    side.send_bytes(step.extra)
+            elif step.kind == "signal":
+                history.append(f":signal {step.arg}")
+                for side in sides:
+                    side.signal(step.arg)
+            elif step.kind == "resize":
+                history.append(f":resize {step.arg}")
+                columns, rows = (int(v) for v in step.arg.split())
+                for side in sides:
+                    side.resize(columns, rows)
             else:
                 history.append(step.arg)
                 result.keys += 1
@@ -418,6 +498,8 @@ def run_script(name: str, text: str, ref: Path, new: Path, tmux: Tmux, out_dir: 
                     time.sleep(1.3)
             if all(s.started for s in sides):
                 settle(sides, quiet)
+            if step.kind == "resize" and (columns < COLUMNS or rows < ROWS):
+                continue  # a terminal too small is handled differently on purpose
             snaps = [snapshot(s) for s in sides]
             diff = snaps[0].differences(snaps[1])
             if TRACE is not None and snaps[0].pane:
@@ -494,6 +576,10 @@ def main() -> int:
                         "again after a long wait")
     parser.add_argument("--trace", action="store_true", help="write the reference screen of "
                         "every step to OUT/trace/SCRIPT.trace.txt, to check a script's path")
+    parser.add_argument("--size", default=f"{COLUMNS}x{ROWS}",
+                        help="the panes' size, COLUMNSxROWS (default 80x25)")
+    parser.add_argument("--env", action="append", default=[], metavar="NAME=VALUE",
+                        help="an environment variable for both programs (TERM=xterm, ...)")
     args = parser.parse_args()
     global VERBOSE, TRACE
     VERBOSE = args.verbose
@@ -519,12 +605,15 @@ def main() -> int:
     for n in range(args.random):
         seed = args.seed + n
         jobs.append((f"random-{seed}", random_script(seed, args.length)))
+    columns, _, rows = args.size.partition("x")
+    options = Options(args.quiet, int(columns), int(rows),
+                      dict(e.split("=", 1) for e in args.env))
     tmux = Tmux()
     results: list[Result] = []
     try:
         with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
             futures = [pool.submit(run_script, name, text, args.ref.resolve(),
-                                   args.new.resolve(), tmux, args.out, args.quiet)
+                                   args.new.resolve(), tmux, args.out, options)
                        for name, text in jobs]
             for future in concurrent.futures.as_completed(futures):
                 r = future.result()
