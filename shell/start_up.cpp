@@ -14,7 +14,9 @@ namespace {
 constexpr int kF1 = 1, kF2 = 2, kF3 = 3, kF5 = 5, kF6 = 6;
 constexpr int kCursorUp = 11, kCursorLeft = 12, kCursorRight = 13, kCursorDown = 14;
 
-void setUpFunctionKeys(Session& s) {
+}  // namespace
+
+void installKeyHandlers(Session& s) {
   console::Console& c = s.console;
   // Row 25 is the status line: no key labels there, and no key types a text of its own, so every
   // untrapped function key arrives as an extended key (F10 as code 0, code 68).
@@ -55,8 +57,6 @@ void setUpFunctionKeys(Session& s) {
   }
 }
 
-}  // namespace
-
 void runHestiva(Session& s) {
   RunState& st = s.state;
   console::Console& c = s.console;
@@ -65,7 +65,7 @@ void runHestiva(Session& s) {
   // error text).
   initializeRunState(st);
   readInitialValues(st);
-  setUpFunctionKeys(s);
+  installKeyHandlers(s);
   if (s.showWelcome) s.showWelcome(s);
   c.setScreenMode(0, 0, 0, 0);  // text mode, page 0 written and shown
 
