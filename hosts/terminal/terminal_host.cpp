@@ -19,8 +19,13 @@
 #include <string_view>
 #include <tuple>
 
+#include "hosts/pixels/console_font.h"
+#include "hosts/pixels/frame.h"
 #include "hosts/terminal/frame.h"
 #include "hosts/terminal/key_decoder.h"
+#include "hosts/terminal/kitty_graphics.h"
+#include "hosts/terminal/picture.h"
+#include "hosts/terminal/probe.h"
 #include "hosts/terminal/renderer.h"
 
 namespace hestiva::terminal {
@@ -31,8 +36,14 @@ using std::chrono::milliseconds;
 
 // A lone ESC is the Escape key once this long has passed without a byte after it.
 constexpr milliseconds kEscapeWait{25};
-// How long the terminal may take to answer the cursor position request of the width probe.
+// How long a terminal that does not answer the start-up burst is waited for. Any terminal that
+// answers ends the wait at once with its device attributes.
 constexpr milliseconds kProbeWait{200};
+// How long the rest of an answer cut off by the line may take before its start is dropped.
+constexpr milliseconds kAnswerWait{1000};
+// The cell size taken for pictures when the terminal tells none (a VT340's 800 x 480 screen
+// of 80 x 24 cells).
+constexpr PixelSize kDefaultCell{10, 20};
 // How long a resize request may take to show as a new size.
 constexpr milliseconds kResizeWait{200};
 // Bells waiting to ring, at most; more are dropped.
@@ -228,36 +239,6 @@ void writeAll(int fd, std::string_view bytes) {
   }
 }
 
-// "ESC [ row ; column R" anywhere in the bytes: taken out, and its column given.
-std::optional<int> takeCursorReport(std::string& bytes) {
-  for (std::size_t start = bytes.find('\x1b'); start != std::string::npos;
-       start = bytes.find('\x1b', start + 1)) {
-    std::size_t i = start + 1;
-    if (i >= bytes.size() || bytes[i] != '[') continue;
-    ++i;
-    int numbers[2] = {0, 0};
-    int which = 0;
-    bool digits = false;
-    for (; i < bytes.size(); ++i) {
-      const char ch = bytes[i];
-      if (ch >= '0' && ch <= '9') {
-        numbers[which] = std::min(numbers[which] * 10 + (ch - '0'), 100000);
-        digits = true;
-      } else if (ch == ';' && which == 0 && digits) {
-        which = 1;
-        digits = false;
-      } else {
-        break;
-      }
-    }
-    if (i < bytes.size() && bytes[i] == 'R' && which == 1 && digits) {
-      bytes.erase(start, i + 1 - start);
-      return numbers[1];
-    }
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
 struct TerminalHost::Impl {
@@ -270,8 +251,20 @@ struct TerminalHost::Impl {
   bool tooSmall = false;   // the terminal is below 80 x 25: a message stands instead
   bool resizeAsked = false;
   bool cursorReportExpected = false;
-  std::string input;              // bytes read and not yet decoded
-  Clock::time_point lastInput{};  // when the last bytes arrived
+  // What the terminal answered, and what follows from it for graphics screens.
+  TerminalAnswers answers;
+  std::string graphicsOverride;  // HESTIVA_GRAPHICS
+  std::string term;              // TERM
+  Graphics graphics = Graphics::Braille;
+  std::optional<PictureWriter> pictures;  // when graphics screens are sent as pictures
+  PixelSize cell = kDefaultCell;          // the terminal's cell in pixels, for pictures
+  std::optional<pixels::Glyphs> glyphs;   // the console font, read at the first picture
+  bool glyphsLooked = false;
+  std::optional<PixelImage> picture;  // the picture of the screen shown last, if it is one
+  std::optional<console::Screen> pictureScreen;  // the screen of that picture
+  bool answerPending = false;                    // the bytes read end in an answer still arriving
+  std::string input;                             // bytes read and not yet decoded
+  Clock::time_point lastInput{};                 // when the last bytes arrived
   std::deque<console::KeyPress> ready;
   std::deque<Clock::time_point> bells;  // when each waiting bell rings
   Clock::time_point soundingUntil{};
@@ -293,35 +286,31 @@ struct TerminalHost::Impl {
   // there scrolled up out of the way; then the width probe.
   void startDrawing() {
     drawing = true;
+    setLeave(leaveBytes());
     std::string out;
     if (options.alternateScreen) {
       out += kAlternateOn;
-      setLeave(std::string(kLeaveCommon) + std::string(kAlternateOff));
     } else {
       const int rows = size().second;
       out += "\x1b[" + std::to_string(rows) + ";1H";
       out.append(static_cast<std::size_t>(rows), '\n');
-      setLeave(std::string(kLeaveCommon) + "\x1b[25;1H\r\n");
     }
     out += "\x1b[0m\x1b[H\x1b[2J";
     write(out);
-    probeWidth();
+    probe();
     checkSize();
   }
 
-  // Where box-drawing characters take two cells (East Asian terminals) or the terminal does not
-  // speak UTF-8 at all, the screen is drawn in ASCII: write one box-drawing character at the
-  // top left and ask where the cursor went.
-  void probeWidth() {
-    write("\x1b[H\xe2\x94\x80\x1b[6n");
+  // The start-up burst (see probe.h): the width test, the cell size, the kitty graphics query,
+  // then the device attributes, whose answer ends the wait. Keys typed meanwhile stay to be
+  // read; answers that come after the wait are taken out of the keys when they arrive.
+  void probe() {
+    write(probeRequest());
+    cursorReportExpected = true;
     const Clock::time_point until = Clock::now() + kProbeWait;
     for (;;) {
-      if (auto column = takeCursorReport(input)) {
-        if (*column != 2) frameOptions.glyphs = GlyphSet::Ascii;
-        write("\x1b[H\x1b[2K");
-        return;
-      }
-      const auto left = std::chrono::duration_cast<milliseconds>(until - Clock::now()).count();
+      if (takeAnswers(input, answers, cursorReportExpected).deviceAttributes) break;
+      const auto left = std::chrono::ceil<milliseconds>(until - Clock::now()).count();
       if (left <= 0) break;
       pollfd p{g.inFd, POLLIN, 0};
       const int rc = ::poll(&p, 1, static_cast<int>(left));
@@ -329,9 +318,65 @@ struct TerminalHost::Impl {
       if (rc <= 0) break;
       if (!readSome()) break;
     }
-    // No answer (yet): a late one is taken as the answer, not as a key.
-    cursorReportExpected = true;
+    applyAnswers();
+    // A terminal that knows none of the requests may have printed some of them.
     write("\x1b[H\x1b[2K");
+  }
+
+  // What the answers say: ASCII shapes where the box-drawing character did not take one cell,
+  // and how graphics screens are shown. Called again when answers come late.
+  void applyAnswers() {
+    if (answers.cursorColumn) {
+      cursorReportExpected = false;
+      frameOptions.glyphs = *answers.cursorColumn == 2 ? GlyphSet::Unicode : GlyphSet::Ascii;
+    }
+    winsize ws{};
+    PixelSize kernelPixels;
+    if (::ioctl(g.outFd, TIOCGWINSZ, &ws) == 0) kernelPixels = {ws.ws_xpixel, ws.ws_ypixel};
+    const auto [columns, rows] = size();
+    const std::optional<PixelSize> found = cellSize(answers, kernelPixels, columns, rows);
+    Graphics next = chooseGraphics(answers, found, graphicsOverride, term);
+    const bool picturesWanted = next == Graphics::Sixel || next == Graphics::Kitty;
+    if (picturesWanted && glyphsLooked && !glyphs) next = fallback();
+    frameOptions.pixels =
+        next == Graphics::HalfBlocks ? PixelCells::HalfBlocks : PixelCells::Braille;
+    const PixelSize nextCell = found.value_or(kDefaultCell);
+    if (next == graphics && nextCell == cell) return;
+    if (pictures && pictures->showing()) write(pictures->erase());
+    graphics = next;
+    cell = nextCell;
+    pictures.reset();
+    if (next == Graphics::Sixel) pictures.emplace(PictureProtocol::Sixel, kFrameRows);
+    if (next == Graphics::Kitty) pictures.emplace(PictureProtocol::Kitty, kFrameRows);
+    setLeave(leaveBytes());
+    renderer.invalidate();
+  }
+
+  Graphics fallback() const { return term == "linux" ? Graphics::HalfBlocks : Graphics::Braille; }
+
+  // Whether graphics screens go out as pictures. The console font that pictures draw their
+  // characters with is read at the first graphics screen; without one, there are no pictures.
+  bool picturesReady() {
+    if (!pictures) return false;
+    if (!glyphsLooked) {
+      glyphsLooked = true;
+      glyphs = pixels::findConsoleFont();
+      if (!glyphs) applyAnswers();
+    }
+    return glyphs.has_value();
+  }
+
+  // What gives the screen back: colours, cursor, sixel scrolling, kitty pictures, main screen.
+  std::string leaveBytes() const {
+    std::string out(kLeaveCommon);
+    if (graphics == Graphics::Sixel) out += "\x1b[?80l";
+    if (graphics == Graphics::Kitty) out += kittyDeleteAll();
+    if (options.alternateScreen) {
+      out += kAlternateOff;
+    } else {
+      out += "\x1b[25;1H\r\n";
+    }
+    return out;
   }
 
   // The size check: below 80 x 25 the terminal is asked once to grow; if it stays small a
@@ -355,21 +400,56 @@ struct TerminalHost::Impl {
     }
     const bool small = columns < kFrameColumns || rows < kFrameRows;
     if (small) {
+      invalidateScreen();
       write("\x1b[0m\x1b[?25l\x1b[H\x1b[2Jneeds 80 x 25, now " + std::to_string(columns) + " x " +
             std::to_string(rows));
-      renderer.invalidate();
     } else if (tooSmall) {
-      renderer.invalidate();
+      invalidateScreen();
     }
     tooSmall = small;
   }
 
+  // What the terminal shows is unknown or about to be cleared: the next draw clears the screen
+  // and draws everything, the picture too (kitty pictures are taken away now, as a clear of the
+  // screen does not take them with it everywhere).
+  void invalidateScreen() {
+    if (pictures && pictures->showing()) write(pictures->erase());
+    renderer.invalidate();
+  }
+
+  // A graphics screen as a picture: the pixel frame of the screen scaled to the cells. The
+  // screen is kept, so the picture can be made again when the cell size changes.
+  void makePicture(const console::Screen& screen) {
+    pictureScreen = screen;
+    const PixelImage frame{pixels::kFrameWidth, pixels::kFrameHeight,
+                           pixels::drawFrameRgb(screen, *glyphs, {})};
+    const std::uint32_t background = screen.mode == console::ScreenMode::Graphics320
+                                         ? pixels::paletteRgb(screen.background)
+                                         : pixels::paletteRgb(0);
+    picture = scaleImage(frame, kFrameColumns * cell.width, kFrameRows * cell.height, background);
+  }
+
   void draw() {
-    if (!tooSmall && haveFrame) write(renderer.render(current));
+    if (tooSmall || !haveFrame) return;
+    std::string out;
+    if (picture && pictures) {
+      // The cells under a picture are blank; a screen cleared first costs no bytes for them.
+      if (!pictures->showing()) renderer.invalidate();
+      out = renderer.render(current);
+      out += pictures->render(*picture, cell.width, cell.height);
+      renderer.forgetCursor();  // a picture moves the cursor in its own way
+    } else {
+      if (pictures && pictures->showing()) {
+        out = pictures->erase();
+        renderer.invalidate();
+      }
+      out += renderer.render(current);
+    }
+    write(out);
   }
 
   void redrawAll() {
-    renderer.invalidate();
+    invalidateScreen();
     draw();
   }
 
@@ -386,16 +466,51 @@ struct TerminalHost::Impl {
       g.resumed = 0;
       g.resized = 0;
       if (options.alternateScreen) write(kAlternateOn);
-      renderer.invalidate();
+      invalidateScreen();
       tooSmall = false;
       checkSize();
       draw();
     }
     if (g.resized != 0) {
       g.resized = 0;
+      if (pictures) askCellSize();
       checkSize();
       redrawAll();
     }
+  }
+
+  // After a resize the cell size may have changed too (a new font size): asked again, and until
+  // the answer comes, taken from the kernel's window size where the terminal sets it.
+  void askCellSize() {
+    answers.cell.reset();
+    answers.window.reset();
+    write(cellSizeRequest());
+    answersArrived();
+  }
+
+  // Answers that came after the start-up wait (late ones, or those asked for after a resize):
+  // where they change the cell size, the picture is made again.
+  void answersArrived() {
+    const PixelSize before = cell;
+    applyAnswers();
+    if (cell == before || !picture || !pictureScreen || !pictures) return;
+    makePicture(*pictureScreen);
+    if (drawing) redrawAll();
+  }
+
+  // Takes the terminal's answers out of the bytes read; gives how many bytes from the front may
+  // be read as keys (up to an answer that is still arriving). An answer whose rest does not come
+  // is dropped after a while.
+  std::size_t takeTerminalAnswers() {
+    const std::size_t before = input.size();
+    const TakenAnswers taken = takeAnswers(input, answers, cursorReportExpected);
+    if (input.size() != before) answersArrived();
+    answerPending = taken.unfinished != std::string::npos;
+    if (answerPending && Clock::now() - lastInput >= kAnswerWait) {
+      input.erase(taken.unfinished);
+      answerPending = false;
+    }
+    return std::min(taken.unfinished, input.size());
   }
 
   // --- input ---
@@ -426,14 +541,15 @@ struct TerminalHost::Impl {
 
   // The next key of the bytes read, serving the host's own keys on the way.
   std::optional<console::KeyPress> takeKey() {
-    while (ready.empty() && !input.empty()) {
+    for (std::size_t keyBytes; ready.empty() && (keyBytes = takeTerminalAnswers()) > 0;) {
+      const std::string_view keys = std::string_view(input).substr(0, keyBytes);
       DecodeContext context;
       context.cursorReportExpected = cursorReportExpected;
-      Decoded d = decodeKey(input, context);
+      Decoded d = decodeKey(keys, context);
       if (d.kind == InputKind::Incomplete) {
         if (Clock::now() - lastInput < kEscapeWait) break;
         context.atEnd = true;
-        d = decodeKey(input, context);
+        d = decodeKey(keys, context);
       }
       input.erase(0, std::max<std::size_t>(d.length, 1));
       switch (d.kind) {
@@ -492,7 +608,14 @@ void TerminalHost::present(const console::Screen& screen) {
   if (m.restored) return;
   if (!m.drawing) m.startDrawing();
   m.serviceSignals();
-  m.current = composeFrame(screen, m.frameOptions);
+  if (screen.mode != console::ScreenMode::Text && m.picturesReady()) {
+    m.current = Frame{};
+    m.makePicture(screen);
+  } else {
+    m.current = composeFrame(screen, m.frameOptions);
+    m.picture.reset();
+    m.pictureScreen.reset();
+  }
   m.haveFrame = true;
   m.draw();
 }
@@ -509,7 +632,9 @@ std::optional<console::KeyPress> TerminalHost::waitInput(std::optional<milliseco
     const Clock::time_point now = Clock::now();
     if (looked && now >= deadline) return std::nullopt;
     Clock::time_point until = deadline;
-    if (!m.input.empty()) until = std::min(until, m.lastInput + kEscapeWait);
+    if (!m.input.empty()) {
+      until = std::min(until, m.lastInput + (m.answerPending ? kAnswerWait : kEscapeWait));
+    }
     if (!m.bells.empty()) until = std::min(until, m.bells.front());
     int wait = -1;
     if (until != Clock::time_point::max()) {
@@ -560,6 +685,8 @@ void TerminalHost::restore() {
   std::string out;
   if (m.drawing) {
     out += kLeaveCommon;
+    if (m.graphics == Graphics::Sixel) out += "\x1b[?80l";
+    if (m.graphics == Graphics::Kitty) out += kittyDeleteAll();
     if (m.options.alternateScreen) {
       out += kAlternateOff;
     } else if (const auto& last = m.renderer.lastFrame(); last && !m.tooSmall) {
@@ -649,9 +776,12 @@ std::unique_ptr<TerminalHost> openTerminalHost(TerminalOptions options) {
   if (const char* noColour = std::getenv("NO_COLOR"); noColour != nullptr && *noColour != '\0') {
     impl->frameOptions.colour = false;
   }
-  if (const char* term = std::getenv("TERM"); term != nullptr && std::strcmp(term, "linux") == 0) {
-    impl->frameOptions.pixels = PixelCells::HalfBlocks;
+  if (const char* term = std::getenv("TERM"); term != nullptr) impl->term = term;
+  if (const char* graphics = std::getenv("HESTIVA_GRAPHICS"); graphics != nullptr) {
+    impl->graphicsOverride = graphics;
   }
+  // Until the terminal has answered: the fallback of its kind.
+  if (impl->term == "linux") impl->frameOptions.pixels = PixelCells::HalfBlocks;
   return std::make_unique<TerminalHost>(std::move(impl));
 }
 
