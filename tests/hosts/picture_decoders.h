@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace hestiva::terminal::testing {
+namespace hestiva::terminal::readback {
 
 // A canvas of pixels a picture paints onto: -1 where nothing was painted.
 struct Canvas {
@@ -289,4 +289,4 @@ inline KittyPicture decodeKitty(std::string_view bytes, std::size_t* used = null
   return out;
 }
 
-}  // namespace hestiva::terminal::testing
+}  // namespace hestiva::terminal::readback

@@ -13,9 +13,9 @@
 namespace hestiva::terminal {
 namespace {
 
-using testing::decodeKitty;
-using testing::decodeSixel;
-using testing::throughPercent;
+using readback::decodeKitty;
+using readback::decodeSixel;
+using readback::throughPercent;
 
 // The 16 colours of the adapter.
 constexpr std::uint32_t kColours[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
@@ -58,7 +58,7 @@ TEST(SixelEncoder, PaintsExactlyTheStripSent) {
     SCOPED_TRACE(c.name);
     const PixelImage image = patterned(c.width, c.height);
     const std::string bytes = encodeSixel(image, c.top, c.bottom, c.fromTop);
-    const testing::SixelPicture picture = decodeSixel(bytes);
+    const readback::SixelPicture picture = decodeSixel(bytes);
     ASSERT_EQ(picture.error, "");
     EXPECT_EQ(bytes.substr(bytes.size() - 2), "\x1b\\");
     EXPECT_EQ(picture.p2, 1) << "unpainted pixels must stay transparent";
@@ -100,7 +100,7 @@ TEST(KittyEncoder, SendsThePixelsInChunksThatAskForNoReply) {
     const PixelImage image = patterned(c.width, c.height);
     const std::string bytes = encodeKitty(image, c.top, c.bottom, 7, 80, 2);
     std::size_t used = 0;
-    const testing::KittyPicture picture = decodeKitty(bytes, &used);
+    const readback::KittyPicture picture = decodeKitty(bytes, &used);
     ASSERT_EQ(picture.error, "");
     EXPECT_EQ(used, bytes.size());
     EXPECT_EQ(picture.keys.at("a"), "T");
@@ -209,7 +209,7 @@ std::vector<Sent> split(const std::string& bytes) {
     if (bytes.compare(at, 2, "\x1bP") == 0) {
       end = bytes.find("\x1b\\", at) + 2;
     } else {
-      testing::decodeKitty(std::string_view(bytes).substr(at), &end);
+      readback::decodeKitty(std::string_view(bytes).substr(at), &end);
       end += at;
     }
     s.picture = bytes.substr(at, end - at);
@@ -253,7 +253,7 @@ TEST(PictureWriter, SendsOnlyTheCellRowsThatChanged) {
       EXPECT_EQ(strips[1].row, 10);
       EXPECT_EQ(strips[2].row, 11);
       for (const Sent& s : strips) {
-        const testing::KittyPicture p = decodeKitty(s.picture);
+        const readback::KittyPicture p = decodeKitty(s.picture);
         EXPECT_EQ(p.keys.at("i"), std::to_string(s.row)) << "each row replaces its own picture";
         EXPECT_EQ(p.canvas.height, ch);
       }
@@ -272,7 +272,7 @@ TEST(PictureWriter, TheLastRowsNeverScrollTheTerminal) {
   ASSERT_EQ(strips.size(), 1u);
   EXPECT_TRUE(strips[0].displayMode);
   EXPECT_EQ(strips[0].row, 1) << "display mode draws from the top left";
-  const testing::SixelPicture p = decodeSixel(strips[0].picture);
+  const readback::SixelPicture p = decodeSixel(strips[0].picture);
   ASSERT_EQ(p.error, "");
   for (int y = 0; y < 24 * ch; ++y) ASSERT_EQ(p.canvas.at(0, y), -1) << "rows above stay";
   for (int y = 24 * ch; y < 25 * ch; ++y) {
