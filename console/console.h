@@ -3,7 +3,9 @@
 // item writer (texts, numbers, zones, tabs, line ends, templates), reply-line input, single
 // keystrokes, the 14 event keys and the beep, and the graphics primitives. Every operation
 // starts by serving pending key events (a dispatch point), except while a reply is being read
-// or while events are suspended.
+// or while events are suspended. The class is implemented across one file per concern:
+// text_screen.cpp, item_writer.cpp, keyboard.cpp, reply_line.cpp, graphics.cpp; the rules of the
+// event keys and of reply editing are plain values in event_keys.h and reply_editor.h.
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -15,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/event_keys.h"
 #include "console/host.h"
 #include "console/number_forms.h"
 #include "console/screen.h"
@@ -24,14 +27,12 @@ namespace hestiva::console {
 
 enum class ItemKind : std::uint8_t { Text, Number };
 
+class ReplyLayout;  // where a reply being typed stands on the screen (reply_line.cpp)
+
 struct Point {
   int x = 0;
   int y = 0;
 };
-
-// Event keys: 1-10 F1-F10, 11 cursor up, 12 cursor left, 13 cursor right, 14 cursor down.
-inline constexpr int kEventKeys = 14;
-enum class KeyState : std::uint8_t { Off, On, Held };
 
 class Console {
  public:
@@ -78,12 +79,14 @@ class Console {
   // Waits for one keystroke (a wait loop of awaitKey turns).
   std::string waitKey();
 
-  void setKeyText(int key, std::string text);
+  // F1-F10 only: error 5 for a cursor key.
+  void setKeyText(EventKey key, std::string text);
   void showKeyLabels(bool on);
-  void setKeyHandler(int eventKey, std::function<void()> handler);
-  void keyOn(int eventKey);
-  void keyOff(int eventKey);
-  KeyState keyState(int eventKey) const;
+  // Error 5 for a key cast from a number outside 1-14.
+  void setKeyHandler(EventKey key, std::function<void()> handler);
+  void keyOn(EventKey key);
+  void keyOff(EventKey key);
+  KeyState keyState(EventKey key) const;
   void dispatchEvents();
   // While suspended (error recovery), presses are recorded but no handler runs.
   void suspendEvents(bool suspended);
@@ -111,20 +114,11 @@ class Console {
   bool keyLabelsShown() const { return keyLabels_; }
 
  private:
-  struct EventKey {
-    KeyState state = KeyState::Off;
-    bool running = false;  // its handler is running (the key is held)
-    bool pending = false;
-    std::uint64_t pressOrder = 0;  // when the pending flag was set, for serving in press order
-    std::function<void()> handler;
-  };
-
-  // The characters of the text grid being written: the active page in text mode, page 0 of a
-  // graphics screen.
+  // text_screen.cpp: the text grid being written (the active page in text mode, page 0 of a
+  // graphics screen) and the character rule, without a dispatch point.
   std::vector<Cell>& grid();
   Cell& cellAt(int row, int column);
   void putCell(int row, int column, std::uint8_t code);
-  // The screen's character rule, without a dispatch point.
   void putChar(std::uint8_t code);
   void putText(std::string_view text);
   void lineEnd();
@@ -133,21 +127,29 @@ class Console {
   void clearPixels();
   void resetPages();
   void drawKeyLabels();
+
+  // item_writer.cpp
   void textItem(std::string_view text);
   void numberItem(Single v);
   void zone();
   void tab(int column);
+
+  // keyboard.cpp
   void beepTone();
   void chirp();
-
   // Takes one press from the host (blocking when timeout is nullopt) and files it as an event
   // or a keystroke. Returns false if the host had none.
   bool takePress(std::optional<std::chrono::milliseconds> timeout);
   void filePress(KeyPress press);
-  KeyPress nextReplyKey();
-  std::string readReply();
   static std::string keyString(KeyPress press);
 
+  // reply_line.cpp
+  KeyPress nextReplyKey();
+  std::string readReply();
+  // Shows reply positions from..to (excluded) after scrolling the room the reply needs.
+  void showReply(ReplyLayout& layout, const std::string& reply, std::size_t from, std::size_t to);
+
+  // graphics.cpp
   void requireGraphics() const;
   Point clampPoint(Point p) const;
   void plot(int x, int y, int colour);
@@ -159,12 +161,10 @@ class Console {
   Screen screen_;
   std::uint8_t attr_ = 7;
   bool keyLabels_ = false;
-  std::array<std::string, 11> keyText_{};          // F1-F10 (element 0 unused)
-  std::array<EventKey, kEventKeys + 1> events_{};  // event keys 1-14 (element 0 unused)
-  std::uint64_t pressCount_ = 0;
-  std::deque<KeyPress> keys_;  // the keystroke queue
-  bool suspended_ = false;
-  bool inReply_ = false;
+  std::array<std::string, 11> keyText_{};  // F1-F10 (element 0 unused)
+  EventKeys events_;
+  std::array<std::function<void()>, kEventKeyCount> handlers_{};  // by key number - 1
+  std::deque<KeyPress> keys_;                                     // the keystroke queue
   Point lastPoint_{};
   // The mode and active page of the last setScreenMode call, for left-out arguments.
   int lastMode_ = 0, lastActive_ = 0;

@@ -20,7 +20,7 @@ void runHestiva(Session& s);
 void installKeyHandlers(Session& s);
 
 // Reads INITVAL.DFV into the run state (29 records).
-void readInitialValues(RunState& s);
+void readInitialValues(console::FileSystem& files, RunState& s);
 
 // The main menu loop; returns only when the program ends (F10 and "y").
 void mainMenu(Session& s);

@@ -8,15 +8,19 @@
 
 #include "console/basic_error.h"
 #include "console/number_forms.h"
-#include "tests/building/building_session.h"
+#include "tests/building/building_keys.h"
 #include "tests/support/program.h"
+#include "tests/support/screen_text.h"
+#include "tests/support/scripted_session.h"
 
 namespace hestiva::building::test {
 namespace {
 
 using console::Single;
+using testing::padded;
+using testing::row;
 
-using LoadTest = BuildingSession;
+using LoadTest = testing::SessionTest;
 
 TEST_F(LoadTest, ReportOfASmallBuilding) {
   st.heatingLoad = 5;
@@ -244,7 +248,7 @@ TEST(LoadProgram, OptionThreeThenADigitAtTheChartQuestion) {
       runHestiva({.keys = "3" + std::string(kPlainStart) + "{Enter}4{Enter}"});
   // Option 4 starts at once, without the main menu.
   const console::Screen& last = run.finalScreen;
-  EXPECT_NE(run.row(last, 25).find("Mode is INVESTMENT RETURN."), std::string::npos);
+  EXPECT_NE(row(last, 25).find("Mode is INVESTMENT RETURN."), std::string::npos);
 }
 
 TEST(LoadProgram, SecondEntryOpensTheEditorMenu) {
@@ -252,16 +256,16 @@ TEST(LoadProgram, SecondEntryOpensTheEditorMenu) {
   const testing::ProgramRun run =
       runHestiva({.keys = "3" + std::string(kPlainStart) + "{Enter}n{Enter}3"});
   const console::Screen& last = run.finalScreen;
-  EXPECT_EQ(run.row(last, 1).substr(0, 40), "At this point, 3 options are available :");
-  EXPECT_EQ(run.row(last, 8).substr(0, 21), " Enter an E, N, or C ");
-  EXPECT_NE(run.row(last, 25).find("Mode is ENERGY LOAD."), std::string::npos);
+  EXPECT_EQ(row(last, 1).substr(0, 40), "At this point, 3 options are available :");
+  EXPECT_EQ(row(last, 8).substr(0, 21), " Enter an E, N, or C ");
+  EXPECT_NE(row(last, 25).find("Mode is ENERGY LOAD."), std::string::npos);
 }
 
 TEST(LoadProgram, DivisionByZeroGoesToTheErrorLine) {
   using testing::runHestiva;
   const testing::ProgramRun run = runHestiva(
       {.keys = "3T{Enter}0{Enter}0{Enter}{Enter}{Enter}0{Enter}n{Enter}n{Enter}{Enter}"});
-  EXPECT_EQ(run.row(run.finalScreen, 25).substr(0, 60),
+  EXPECT_EQ(row(run.finalScreen, 25).substr(0, 60),
             " ***** Error number  11  detected. Press any key for Main Me");
 }
 
