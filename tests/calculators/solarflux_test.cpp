@@ -195,23 +195,21 @@ TEST(SolarFluxOption, YesShowsTheBarChartOfTheMonthlyTotals) {
   EXPECT_EQ(st.barValue[5], Single(58400));
   EXPECT_EQ(run->trimmedRow(1), upTo("", 28) + "Solar Flux on Collector");
   // May has the largest total: its bar fills columns 11 to 51.
-  const std::string may = hosts::rowText(run->lastFrame(), 10);
+  const std::string may = testing::row(run->lastFrame(), 10);
   EXPECT_EQ(may.substr(0, 3), "May");
   EXPECT_EQ(may.substr(10, 41), std::string(41, static_cast<char>(219)));
   EXPECT_EQ(may.substr(51, 8), "  58400 ");
-  EXPECT_EQ(hosts::rowText(run->lastFrame(), 25).substr(0, 34),
-            "     When ready, hit any key.     ");
+  EXPECT_EQ(testing::row(run->lastFrame(), 25).substr(0, 34), "     When ready, hit any key.     ");
 }
 
 TEST(SolarFluxOption, AMonochromeDisplayIsStillOfferedTheTextBarChart) {
   const auto run = programSession(std::string(kStart) + "{Enter}{Enter}{Enter}y{Enter}",
                                   hestiva::testing::defaultInitialValues(/*monochrome=*/true));
   EXPECT_EQ(run->trimmedRow(1), upTo("", 28) + "Solar Flux on Collector");
-  EXPECT_EQ(hosts::rowText(run->lastFrame(), 6).substr(0, 11),
+  EXPECT_EQ(testing::row(run->lastFrame(), 6).substr(0, 11),
             "Jan      " + std::string(1, static_cast<char>(179)) +
                 std::string(1, static_cast<char>(219)));
-  EXPECT_EQ(hosts::rowText(run->lastFrame(), 25).substr(0, 34),
-            "     When ready, hit any key.     ");
+  EXPECT_EQ(testing::row(run->lastFrame(), 25).substr(0, 34), "     When ready, hit any key.     ");
 }
 
 TEST(SolarFluxOption, ACollectorThatSeesNoSunGivesABarChartOfZeros) {
@@ -221,11 +219,10 @@ TEST(SolarFluxOption, ACollectorThatSeesNoSunGivesABarChartOfZeros) {
   for (std::size_t m = 1; m <= 12; ++m) EXPECT_EQ(st.dailyFlux[m], Single(0)) << m;
   // The error line's line end on row 25 has moved the chart up one row: the title is gone, the
   // top rule and the first framed row stand on rows 3 and 4.
-  const std::string rule = hosts::rowText(run->lastFrame(), 3);
+  const std::string rule = testing::row(run->lastFrame(), 3);
   EXPECT_EQ(rule[9], static_cast<char>(197));
   EXPECT_EQ(rule[10], static_cast<char>(196));
-  EXPECT_EQ(hosts::rowText(run->lastFrame(), 4).substr(9, 1),
-            std::string(1, static_cast<char>(179)));
+  EXPECT_EQ(testing::row(run->lastFrame(), 4).substr(9, 1), std::string(1, static_cast<char>(179)));
   EXPECT_EQ(run->trimmedRow(5), "");
   EXPECT_EQ(run->trimmedRow(25), " ***** Error number  11  detected. Press any key for Main Menu.");
 }

@@ -135,7 +135,7 @@ TEST_F(ErrorRecoveryTest, ErrorLineInTheColourInForceAndTheScroll) {
   EXPECT_EQ(row(screen, 25),
             padded(" ***** Error number  11  detected. Press any key for Main Menu."));
   // The 68 blanks and the line are written in colour 15, the rest of the row keeps its own.
-  for (int c = 1; c <= 68; ++c) EXPECT_EQ(hosts::cellAttr(screen, 25, c), 15) << c;
+  for (int c = 1; c <= 68; ++c) EXPECT_EQ(testing::attr(screen, 25, c), 15) << c;
   // The line end on row 25 scrolled rows 1 to 24 up by one.
   EXPECT_EQ(row(screen, 1), padded("second row"));
   EXPECT_EQ(row(screen, 24), padded(""));
