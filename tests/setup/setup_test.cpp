@@ -140,86 +140,9 @@ TEST_F(SetupTest, ANonNumberIsRefusedAndAskedAgain) {
   EXPECT_EQ(testing::row(*screen, 12).substr(0, 7), "? 3000 ");
 }
 
-TEST_F(SetupTest, TheFramedScreenStandsOneRowHigherThanDrawn) {
-  answer("C");
-  runSetup(console, files);
-  const console::Screen& screen = host.screens().front();
-  auto frame = [](int left, int fill, int right) {
-    return std::string(7, ' ') + static_cast<char>(left) +
-           std::string(69, static_cast<char>(fill)) + static_cast<char>(right) + "  ";
-  };
-  // Drawn on rows 5 to 24; the line end after row 24 scrolled everything up by one.
-  EXPECT_EQ(trimmedRow(screen, 3), "");
-  EXPECT_EQ(testing::row(screen, 4), frame(201, 205, 187));
-  for (int row = 5; row <= 14; ++row) {
-    if (row == 8) continue;
-    EXPECT_EQ(testing::row(screen, row), frame(186, ' ', 186)) << row;
-  }
-  EXPECT_EQ(testing::row(screen, 15), frame(199, 196, 182));
-  EXPECT_EQ(testing::row(screen, 16), frame(186, ' ', 186));
-  EXPECT_EQ(testing::row(screen, 22), frame(186, ' ', 186));
-  EXPECT_EQ(testing::row(screen, 23), frame(200, 205, 188));
-  EXPECT_EQ(trimmedRow(screen, 24), "");
-
-  // The lower panel's texts are written at their rows after the scroll, from column 12.
-  const std::pair<int, std::string> texts[] = {
-      {17, "This program generates the INITVAL.DFV file needed by the "},
-      {18, "Hestiva program by Corvath."},
-      {19, "  "},
-      {20, "To accept the current default value, simple press the ENTER key"},
-      {21, "when prompted for the new value."},
-  };
-  for (const auto& [row, text] : texts) {
-    EXPECT_EQ(testing::row(screen, row).substr(11, text.size()), text) << row;
-    EXPECT_EQ(testing::row(screen, row).substr(7, 1), "\xba") << row;
-  }
-  EXPECT_EQ(testing::row(screen, 8).substr(11, 44), "Monochrome or Color Adapter Board (M or C)? ");
-}
-
-TEST_F(SetupTest, ValueQuestionsAtRowsSixAndEight) {
-  answer("C");
-  runSetup(console, files);
-  auto padded = [](std::string text) {
-    text.resize(60, ' ');
-    return text;
-  };
-  const console::Screen* first =
-      shownWith(host.screens(), 8, "Enter your new value for HEATING DEGREE-DAYS? ");
-  ASSERT_NE(first, nullptr);
-  EXPECT_EQ(testing::row(*first, 6).substr(11, 60),
-            padded("The current value for HEATING DEGREE-DAYS is  2233"));
-  EXPECT_EQ(first->cursorRow, 8);
-  EXPECT_EQ(first->cursorColumn, 58);
-
-  const console::Screen* may =
-      shownWith(host.screens(), 8, "Enter your new value for May  sunny days? ");
-  ASSERT_NE(may, nullptr);
-  EXPECT_EQ(testing::row(*may, 6).substr(11, 60),
-            padded("The current value for May  sunny days is  25"));
-
-  // The 60 blanks clear the longer texts of the question before.
-  const console::Screen* bath =
-      shownWith(host.screens(), 8, "Enter your new value for Gal./bath or shower? ");
-  ASSERT_NE(bath, nullptr);
-  EXPECT_EQ(testing::row(*bath, 6).substr(11, 60),
-            padded("The current value for Gal./bath or shower is  15"));
-  EXPECT_EQ(testing::row(*bath, 8).substr(11, 60),
-            padded("Enter your new value for Gal./bath or shower? "));
-  EXPECT_EQ(testing::row(*bath, 8).substr(77, 1), "\xba");
-}
-
-TEST_F(SetupTest, TheLastScreenShowsTheRecordsWithoutTheApostrophe) {
-  answer("C");
-  runSetup(console, files);
-  const console::Screen& screen = console.screen();
-  // 29 lines, each with a line end: the first six have scrolled away, row 24 is empty.
-  EXPECT_EQ(trimmedRow(screen, 1), " 25" + std::string(11, ' ') + "Apr. sunny days");
-  EXPECT_EQ(trimmedRow(screen, 11), " 104.5" + std::string(8, ' ') + "Longitude of your location");
-  EXPECT_EQ(trimmedRow(screen, 23), " 6" + std::string(12, ' ') + "Cost of cooling");
-  EXPECT_EQ(trimmedRow(screen, 24), "");
-  EXPECT_EQ(screen.cursorRow, 24);
-  EXPECT_EQ(screen.cursorColumn, 1);
-}
+// The screens of a run that takes every default (the frame one row higher than drawn, the value
+// questions on rows 6 and 8, the records shown at the end) and the file it writes are the golden
+// case setup_defaults.
 
 TEST_F(SetupTest, NothingIsWrittenBeforeTheLastAnswer) {
   files.put("INITVAL.DFV", "old file");
