@@ -55,10 +55,13 @@ TEST(StartUpOrder, StepsAndTheValuesEachStepSees) {
 TEST(StartUpOrder, FunctionKeysAsTheMenuWaits) {
   ScriptedSession rig{Routines::None};
   EXPECT_FALSE(rig.runProgram(""));
-  for (int key : {1, 2, 3, 5, 6})
-    EXPECT_EQ(rig.console.keyState(static_cast<console::EventKey>(key)), KeyState::On) << key;
-  for (int key : {4, 7, 8, 9, 10, 11, 12, 13, 14})
-    EXPECT_EQ(rig.console.keyState(static_cast<console::EventKey>(key)), KeyState::Off) << key;
+  using console::EventKey;
+  for (const EventKey key : {EventKey::F1, EventKey::F2, EventKey::F3, EventKey::F5, EventKey::F6})
+    EXPECT_EQ(rig.console.keyState(key), KeyState::On) << console::number(key);
+  for (const EventKey key :
+       {EventKey::F4, EventKey::F7, EventKey::F8, EventKey::F9, EventKey::F10, EventKey::CursorUp,
+        EventKey::CursorLeft, EventKey::CursorRight, EventKey::CursorDown})
+    EXPECT_EQ(rig.console.keyState(key), KeyState::Off) << console::number(key);
   EXPECT_FALSE(rig.console.keyLabelsShown());
 }
 
