@@ -33,8 +33,6 @@ void Console::chirp() {
   host_.beep(kChirpLowHz, kChirpMs);
 }
 
-// --- the keyboard ----------------------------------------------------------------------------
-
 std::string Console::keyString(KeyPress press) {
   if (press.kind == KeyPress::Kind::Extended)
     return std::string{'\0', static_cast<char>(press.code)};

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
+#include <utility>
 
+#include "console/basic_error.h"
+#include "console/number_forms.h"
+#include "shell/run_state.h"
 #include "tests/support/screen_text.h"
 #include "tests/support/scripted_session.h"
 
@@ -108,6 +113,49 @@ TEST(CollectorSizingOption, F2StillAsksTheTwoLetterQuestions) {
   const auto run = programSession(std::string(kAfterHotWaterAndFlux) + "{F2}{Enter}w{Enter}");
   EXPECT_EQ(run->trimmedRow(15), "Estimated collector size needed is  102.2989  ft^2");
   EXPECT_EQ(hosts::rowText(run->lastFrame(), 25).substr(0, 34), kPause);
+}
+
+// The arithmetic of the option on its own, with the design's daily values (latitude 39, tilt 30,
+// azimuth 10) and the hot-water energy of the default household.
+TEST(CollectorArithmetic, FluxAreaAndPanels) {
+  const shell::Table<12> dailyFlux{0,    1422, 1788, 2114, 2305, 2336, 2322,
+                                   2322, 2284, 2098, 1755, 1405, 1276};
+  EXPECT_EQ(fluxPerDay(dailyFlux, false), Single(1952.25f));
+  EXPECT_EQ(fluxPerDay(dailyFlux, true), Single(1276));
+
+  struct Case {
+    float flux;
+    const char* area;
+    float panels;
+  };
+  // In single precision the last product of the average case rounds up to 66.86308.
+  const Case cases[] = {{1952.25f, " 66.86308", 2}, {1276, " 102.2989", 3}};
+  for (const Case& c : cases) {
+    const Single area = collectorArea(35758000, c.flux, 0.75f);
+    EXPECT_EQ(console::freeForm(area), c.area);
+    EXPECT_EQ(panelCount(area), Single(c.panels));
+  }
+  EXPECT_EQ(collectorArea(0, 1276, 0.75f), Single(0)) << "no energy: no collector";
+  const auto errorOf = [](Single flux, Single efficiency) {
+    try {
+      collectorArea(35758000, flux, efficiency);
+    } catch (const console::BasicError& e) {
+      return e.number;
+    }
+    return 0;
+  };
+  EXPECT_EQ(errorOf(0, 0.75f), 11) << "no solar flux";
+  EXPECT_EQ(errorOf(1276, 0), 11) << "no efficiency";
+}
+
+TEST(CollectorArithmetic, EfficiencyAndPanelRules) {
+  const std::pair<float, float> efficiencies[] = {
+      {75, 0.75f}, {1, 1}, {1.5f, 0.015f}, {0.6f, 0.6f}};
+  for (const auto& [reply, stored] : efficiencies) {
+    EXPECT_EQ(percentageAsFraction(reply), Single(stored)) << reply;
+  }
+  const std::pair<float, float> panels[] = {{59.9f, 1}, {60, 2}, {29.99f, 0}, {-45, -1}};
+  for (const auto& [area, count] : panels) EXPECT_EQ(panelCount(area), Single(count)) << area;
 }
 
 }  // namespace

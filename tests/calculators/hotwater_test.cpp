@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
+#include "console/number_forms.h"
 #include "console/screen.h"
+#include "shell/run_state.h"
 #include "tests/support/initial_values_file.h"
 #include "tests/support/screen_text.h"
 #include "tests/support/scripted_session.h"
@@ -198,6 +201,42 @@ TEST(HotWaterOption, AfterThePieChartTheTextScreenComesBack) {
   EXPECT_EQ(run->lastFrame().width, 80);
   EXPECT_NE(run->trimmedRow(22).find("Choose an option:"), std::string::npos)
       << run->trimmedRow(22);
+}
+
+// The arithmetic of the option on its own, with the household of the design's example.
+TEST(HotWaterArithmetic, WeeklyGallonsEnergyAndCost) {
+  shell::Table<8> uses{0, 21, 3, 7, 9, 2, 14, 2, 50};
+  const shell::Table<7> gallonsPerUse{0, 15, 25, 15, 15, 4, 2, 3};
+  EXPECT_EQ(weeklyHotWaterGallons(uses, gallonsPerUse), Single(722));
+  uses[8] = 0;
+  EXPECT_EQ(weeklyHotWaterGallons(uses, gallonsPerUse), Single(672)) << "the other use is gallons";
+
+  // 722 gallons from 50 to 140 degrees: 541.5 thousand BTU a week, 52 weeks.
+  EXPECT_EQ(yearlyWaterEnergy(722, 50, 140), Single(28158));
+  EXPECT_EQ(yearlyWaterEnergy(722, 140, 50), Single(-28158)) << "a negative rise is kept";
+  EXPECT_EQ(yearlyWaterEnergy(0, 50, 140), Single(0));
+
+  struct Case {
+    bool electricity;
+    float fuelPerThousandBtu;
+    float annualEnergy;  // thousands of BTU
+    const char* fuelUnits;
+    const char* cost;
+  };
+  const Case cases[] = {
+      {false, 0.013f, 35758, "464.854", "  182.70"},  // gas
+      {true, 0.293f, 33158, "9715.294", " 3420.35"},  // electricity: the smaller allowance
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.electricity ? "electricity" : "gas");
+    const Single energy = withStandbyEnergy(28158, c.electricity);
+    EXPECT_EQ(energy, Single(c.annualEnergy));
+    const Single fuelUnits = energy * Single(c.fuelPerThousandBtu);
+    EXPECT_EQ(console::freeForm(fuelUnits), std::string(" ") + c.fuelUnits);
+    const std::array<console::Item, 1> cost{yearlyWaterCost(fuelUnits, 0.35f)};
+    EXPECT_EQ(console::formatTemplate("#####.##", cost), c.cost);
+  }
+  EXPECT_EQ(yearlyWaterCost(0, 0.35f), Single(20)) << "20 dollars a year whatever the fuel";
 }
 
 }  // namespace

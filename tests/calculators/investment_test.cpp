@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstddef>
 #include <string>
 
+#include "console/number_forms.h"
+#include "shell/run_state.h"
 #include "tests/support/screen_text.h"
 #include "tests/support/scripted_session.h"
 
@@ -154,6 +158,63 @@ TEST(InvestmentOption, F2TakesTheDefaultsButStillAsksBothFuels) {
   EXPECT_EQ(console::freeForm(run->state.heatingPricePerMillionBtu), " 53.57143");
   EXPECT_EQ(console::freeForm(run->state.coolingPricePerMillionBtu), " 1758.499");
   EXPECT_EQ(hosts::rowText(run->lastFrame(), 25).substr(0, 34), kPause);
+}
+
+// The arithmetic of the option on its own: the design's example, year by year.
+TEST(InvestmentArithmetic, TheExampleYearByYear) {
+  const InvestmentRates rates{Single(6) / 100, Single(9) / 100, Single(12) / 100};
+  // Oil at 1.20 a gallon and electricity at 0.07 a kilowatt-hour, per million BTU.
+  const Single heatingPrice = Single(7.142857f) * Single(1.2f);
+  const Single coolingPrice = Single(293.08322f) * Single(0.07f);
+  EXPECT_EQ(console::freeForm(heatingPrice), " 8.571429");
+  EXPECT_EQ(console::freeForm(coolingPrice), " 20.51583");
+  const Single yearlySavings = (Single(8) * heatingPrice) + (Single(4) * coolingPrice);
+  EXPECT_EQ(console::freeForm(yearlySavings), " 150.6347");
+  struct Case {
+    int year;
+    const char* savings;
+    const char* capital;
+    const char* net;
+  };
+  const Case cases[] = {
+      {1, "159.16", "462.74", "-303.57"},
+      {2, "327.33", "475.83", "-148.50"},
+      {3, "505.02", "489.30", "15.72"},
+  };
+  const auto money = [](Single v) {
+    const std::array<console::Item, 1> item{v};
+    std::string text = console::formatTemplate("########.##", item);
+    return text.substr(text.find_first_not_of(' '));
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.year);
+    const InvestmentYear year = investmentYear(c.year, rates, yearlySavings, 450);
+    EXPECT_EQ(money(year.savingsPresentValue), c.savings);
+    EXPECT_EQ(money(year.capitalPresentValue), c.capital);
+    EXPECT_EQ(money(year.netSavings), c.net);
+  }
+}
+
+TEST(InvestmentArithmetic, EqualRatesAndThePaybackYear) {
+  const InvestmentRates equal{Single(6) / 100, Single(9) / 100, Single(6) / 100};
+  EXPECT_EQ(investmentYear(4, equal, 100, 0).savingsPresentValue, Single(400))
+      << "n years of today's savings";
+
+  struct Case {
+    std::array<float, 10> net;
+    std::size_t firstPositive;
+  };
+  const Case cases[] = {
+      {{-3, -1, 2, 5, 6, 7, 8, 9, 10, 11}, 3},
+      {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 1},
+      {{-1, 0, -1, -1, -1, -1, -1, -1, -1, 5}, 10},
+      {{-1, 0, -1, -1, -1, -1, -1, -1, -1, 0}, 0},  // 0 is not positive
+  };
+  for (const Case& c : cases) {
+    std::array<Single, 11> net{};
+    for (std::size_t n = 1; n <= 10; ++n) net[n] = c.net[n - 1];
+    EXPECT_EQ(firstPositiveYear(net), c.firstPositive);
+  }
 }
 
 }  // namespace

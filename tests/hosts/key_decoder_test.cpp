@@ -265,7 +265,8 @@ TEST(KeyDecoder, KeysOneAfterAnother) {
 // What real terminals send, recorded under a virtual display with xdotool pressing each key
 // (tools/record_keys): "normal" is the terminal as it starts, "host" with the keypad in
 // application mode and Alt sending ESC, as the terminal host sets them up. Where no mode is
-// named, both send the same. gnome-terminal keeps F10 for its menu and sends nothing for it.
+// named, both send the same. gnome-terminal keeps F10 for its menu, xfce4-terminal F1 for its
+// help and F10 for its menu: they send nothing for those.
 TEST(KeyDecoder, TheKeysOfRealTerminals) {
   struct Recorded {
     std::string bytes;
@@ -275,18 +276,18 @@ TEST(KeyDecoder, TheKeysOfRealTerminals) {
   // clang-format off
   const std::vector<Recorded> recorded = {
       {"\x1bOP",   ext(scan::F1),  "xterm, st, mlterm, kitty, konsole, gnome-terminal"},
-      {"\x1bOQ",   ext(scan::F2),  "xterm, st, mlterm, kitty, konsole, gnome-terminal"},
-      {"\x1bOR",   ext(scan::F3),  "xterm, st, mlterm, kitty, konsole, gnome-terminal"},
-      {"\x1bOS",   ext(scan::F4),  "xterm, st, mlterm, kitty, konsole, gnome-terminal"},
+      {"\x1bOQ",   ext(scan::F2),  "xterm, st, mlterm, kitty, konsole, gnome-terminal, xfce4"},
+      {"\x1bOR",   ext(scan::F3),  "xterm, st, mlterm, kitty, konsole, gnome-terminal, xfce4"},
+      {"\x1bOS",   ext(scan::F4),  "xterm, st, mlterm, kitty, konsole, gnome-terminal, xfce4"},
       {"\x1b[11~", ext(scan::F1),  "urxvt"},
       {"\x1b[12~", ext(scan::F2),  "urxvt"},
       {"\x1b[13~", ext(scan::F3),  "urxvt"},
       {"\x1b[14~", ext(scan::F4),  "urxvt"},
-      {"\x1b[15~", ext(scan::F5),  "all seven"},
-      {"\x1b[17~", ext(scan::F6),  "all seven"},
-      {"\x1b[18~", ext(scan::F7),  "all seven"},
-      {"\x1b[19~", ext(scan::F8),  "all seven"},
-      {"\x1b[20~", ext(scan::F9),  "all seven"},
+      {"\x1b[15~", ext(scan::F5),  "all eight"},
+      {"\x1b[17~", ext(scan::F6),  "all eight"},
+      {"\x1b[18~", ext(scan::F7),  "all eight"},
+      {"\x1b[19~", ext(scan::F8),  "all eight"},
+      {"\x1b[20~", ext(scan::F9),  "all eight"},
       {"\x1b[21~", ext(scan::F10), "xterm, urxvt, st, mlterm, kitty, konsole"},
       {"\x1b[A",   ext(scan::Up),    "urxvt; the others normal"},
       {"\x1b[B",   ext(scan::Down),  "urxvt; the others normal"},
@@ -296,15 +297,15 @@ TEST(KeyDecoder, TheKeysOfRealTerminals) {
       {"\x1bOB",   ext(scan::Down),  "the others host"},
       {"\x1bOC",   ext(scan::Right), "the others host"},
       {"\x1bOD",   ext(scan::Left),  "the others host"},
-      {"\x1b[H",   ext(scan::Home),  "xterm, st, mlterm, kitty, konsole, gnome-terminal normal"},
-      {"\x1bOH",   ext(scan::Home),  "xterm, mlterm, kitty, konsole, gnome-terminal host"},
+      {"\x1b[H",   ext(scan::Home),  "xterm, st, mlterm, kitty, konsole, gnome-terminal, xfce4 normal"},
+      {"\x1bOH",   ext(scan::Home),  "xterm, mlterm, kitty, konsole, gnome-terminal, xfce4 host"},
       {"\x1b[1~",  ext(scan::Home),  "st host"},
       {"\x1b[7~",  ext(scan::Home),  "urxvt"},
-      {"\x1b[F",   ext(scan::End),   "xterm, mlterm, kitty, konsole, gnome-terminal normal"},
-      {"\x1bOF",   ext(scan::End),   "xterm, mlterm, kitty, konsole, gnome-terminal host"},
+      {"\x1b[F",   ext(scan::End),   "xterm, mlterm, kitty, konsole, gnome-terminal, xfce4 normal"},
+      {"\x1bOF",   ext(scan::End),   "xterm, mlterm, kitty, konsole, gnome-terminal, xfce4 host"},
       {"\x1b[4~",  ext(scan::End),   "st"},
       {"\x1b[8~",  ext(scan::End),   "urxvt"},
-      {"\x1b[3~",  ext(scan::Del),   "all seven; st host"},
+      {"\x1b[3~",  ext(scan::Del),   "all eight, st in host mode only"},
       {"\x1b[P",   ext(scan::Del),   "st normal"},
       {"\x1b"  "1", ext(scan::F1),   "Alt+1: xterm and mlterm host; the others"},
       {"\x1b"  "0", ext(scan::F10),  "Alt+0: xterm and mlterm host; the others"},

@@ -4,7 +4,7 @@
 # the bytes of each press are printed as one line "terminal mode key hex". Modes: "normal" (the
 # terminal as it starts) and "host" (keypad in application mode and Alt sending ESC, as the
 # terminal host sets them). Needs Xvfb, xdotool and the terminals (Debian: xterm rxvt-unicode
-# stterm mlterm kitty konsole gnome-terminal); a terminal that is not installed is skipped.
+# stterm mlterm kitty konsole gnome-terminal xfce4-terminal); a terminal that is not installed is skipped.
 # The results go into the recorded-keys table of tests/hosts/key_decoder_test.cpp.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -16,7 +16,7 @@ trap 'kill $xvfb 2>/dev/null || true; rm -rf "$out"' EXIT
 export DISPLAY="$display"
 for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
 
-keys=(F1 F2 F3 F4 F5 F6 F7 F8 F9 Up Down Right Left Home End Delete Escape alt+1 alt+0)
+keys=(${RECORD_KEYS:-F1 F2 F3 F4 F5 F6 F7 F8 F9 Up Down Right Left Home End Delete Escape alt+1 alt+0})
 
 start_terminal() {
   local name="$1" log="$2" mode="$3"
@@ -29,6 +29,7 @@ start_terminal() {
     kitty) kitty --config NONE "${cmd[@]}" ;;
     konsole) konsole --nofork -e "${cmd[@]}" ;;
     gnome-terminal) dbus-launch --exit-with-session gnome-terminal --wait -- "${cmd[@]}" ;;
+    xfce4-terminal) dbus-launch --exit-with-session xfce4-terminal --disable-server -x "${cmd[@]}" ;;
   esac
 }
 
@@ -39,7 +40,7 @@ binary_of() {
   esac
 }
 
-for name in ${RECORD_TERMINALS:-xterm urxvt st mlterm kitty konsole gnome-terminal}; do
+for name in ${RECORD_TERMINALS:-xterm urxvt st mlterm kitty konsole gnome-terminal xfce4-terminal}; do
   command -v "$(binary_of "$name")" >/dev/null || { echo "# $name: not installed" >&2; continue; }
   for mode in ${RECORD_MODES:-normal host}; do
     log="$out/$name-$mode"
@@ -58,6 +59,8 @@ for name in ${RECORD_TERMINALS:-xterm urxvt st mlterm kitty konsole gnome-termin
     pressed="$out/$name-$mode.keys"
     : >"$pressed"
     press() {
+      # The terminal gets the focus back first: a key it keeps may have opened a window.
+      xdotool windowfocus --sync "$wid" 2>/dev/null || true
       echo "$(date +%s%3N) $2" >>"$pressed"
       xdotool key --clearmodifiers "$1"
     }
