@@ -49,10 +49,18 @@ class PictureWriter {
   // erasing of the display, which the caller does).
   std::string erase();
   bool showing() const { return last_.has_value(); }
+  // The picture's last cell row is the bottom row of a terminal that draws no sixel band
+  // starting below that row's top (see sixelBandsStopAtLastRow): the row goes out as one band
+  // of six pixel rows, the row's pixels scaled into it, and the rest of the cell's height in the
+  // row's most common colour. Taller cells than six rows cannot be shown whole there.
+  void setLastRowInOneBand(bool on) { lastRowInOneBand_ = on; }
 
  private:
   PictureProtocol protocol_;
   int rows_;
+  bool lastRowInOneBand_ = false;
+  std::string sixelRun(const PixelImage& next, int row, int end, int cellHeight) const;
+  std::string lastRowInOneBand(const PixelImage& next, int cellHeight) const;
   std::optional<PixelImage> last_;
 };
 
