@@ -81,6 +81,23 @@ PixelImage scaleImage(const PixelImage& source, int width, int height, std::uint
   return out;
 }
 
+std::uint32_t mostCommonColour(const PixelImage& image) {
+  std::vector<std::pair<std::uint32_t, std::size_t>> counts;
+  for (std::uint32_t p : image.pixels) {
+    auto it =
+        std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == p; });
+    if (it == counts.end()) {
+      counts.emplace_back(p, 1);
+    } else {
+      ++it->second;
+    }
+  }
+  if (counts.empty()) return 0;
+  return std::max_element(counts.begin(), counts.end(),
+                          [](const auto& a, const auto& b) { return a.second < b.second; })
+      ->first;
+}
+
 std::string PictureWriter::render(const PixelImage& next, int cellWidth, int cellHeight) {
   assert(next.width == kPictureColumns * cellWidth && next.height == rows_ * cellHeight);
   const bool all = !last_ || last_->width != next.width || last_->height != next.height;
@@ -142,20 +159,7 @@ std::string PictureWriter::lastRowInOneBand(const PixelImage& next, int cellHeig
                                                 static_cast<std::size_t>(next.width));
   strip.pixels.assign(next.pixels.begin() + from, next.pixels.end());
   // The row's most common colour: its background.
-  std::vector<std::pair<std::uint32_t, std::size_t>> counts;
-  for (std::uint32_t p : strip.pixels) {
-    auto it =
-        std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == p; });
-    if (it == counts.end()) {
-      counts.emplace_back(p, 1);
-    } else {
-      ++it->second;
-    }
-  }
-  const std::uint32_t background =
-      std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
-        return a.second < b.second;
-      })->first;
+  const std::uint32_t background = mostCommonColour(strip);
   return encodeFilledSixel(scaleImage(strip, next.width, 6, background), cellHeight, background);
 }
 

@@ -29,6 +29,9 @@ struct PixelImage {
 // sizes are whole multiples of the grid.
 PixelImage scaleImage(const PixelImage& source, int width, int height, std::uint32_t background);
 
+// The colour most pixels of the image have (the first of them on a tie).
+std::uint32_t mostCommonColour(const PixelImage& image);
+
 enum class PictureProtocol : unsigned char { Sixel, Kitty };
 
 // Brings the terminal from the picture it shows to the next one. The picture covers the grid of
