@@ -10,7 +10,6 @@ namespace hestiva::console {
 
 using detail::illegalCall;
 using detail::index;
-using detail::kScrollRows;
 
 Point Console::centre() const {
   return screen_.mode == ScreenMode::Graphics640 ? Point{320, 100} : Point{160, 100};
