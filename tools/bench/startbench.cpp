@@ -277,8 +277,8 @@ std::optional<long> peakMemory(const std::string& program) {
   return peak;
 }
 
-// The time of a program run with its output to /dev/null, start to end.
-double timeToEnd(const std::vector<std::string>& args) {
+// The time of a program run with its output to /dev/null, start to end, and its processor time.
+Start timeToEnd(const std::vector<std::string>& args) {
   posix_spawn_file_actions_t files;
   posix_spawn_file_actions_init(&files);
   posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
@@ -292,9 +292,10 @@ double timeToEnd(const std::vector<std::string>& args) {
     std::exit(1);
   }
   int status = 0;
-  waitpid(pid, &status, 0);
+  rusage used{};
+  wait4(pid, &status, 0, &used);
   posix_spawn_file_actions_destroy(&files);
-  return milliseconds(Clock::now() - start);
+  return {milliseconds(Clock::now() - start), cpuMilliseconds(used)};
 }
 
 struct Figures {
@@ -343,7 +344,8 @@ int main(int argc, char** argv) {
     std::perror("startbench: temporary folder");
     return 1;
   }
-  if (timeToEnd({defaults.string()}) < 0 || !std::filesystem::exists("INITVAL.DFV")) {
+  timeToEnd({defaults.string()});
+  if (!std::filesystem::exists("INITVAL.DFV")) {
     std::fprintf(stderr, "startbench: %s wrote no INITVAL.DFV\n", defaults.c_str());
     return 1;
   }
@@ -351,7 +353,7 @@ int main(int argc, char** argv) {
   unsetenv("DISPLAY");
   unsetenv("WAYLAND_DISPLAY");
 
-  std::vector<double> welcome, welcomeCpu, version, peerTimes;
+  std::vector<double> welcome, welcomeCpu, version, versionCpu, peerTimes, peerCpu;
   for (int k = 0; k < runs; ++k) {
     const auto t = timeToWelcome(program);
     if (!t) {
@@ -360,8 +362,14 @@ int main(int argc, char** argv) {
     }
     welcome.push_back(t->wall);
     welcomeCpu.push_back(t->cpu);
-    version.push_back(timeToEnd({program, "--version"}));
-    if (!peer.empty()) peerTimes.push_back(timeToEnd({peer}));
+    const Start v = timeToEnd({program, "--version"});
+    version.push_back(v.wall);
+    versionCpu.push_back(v.cpu);
+    if (!peer.empty()) {
+      const Start p = timeToEnd({peer});
+      peerTimes.push_back(p.wall);
+      peerCpu.push_back(p.cpu);
+    }
   }
   std::vector<double> peaks;
   for (int k = 0; k < 5; ++k) {
@@ -375,7 +383,11 @@ int main(int argc, char** argv) {
   report("exec to the welcome text", welcome);
   report("  its processor time", welcomeCpu);
   report("--version", version);
-  if (!peer.empty()) report(("peer " + peer).c_str(), peerTimes);
+  report("  its processor time", versionCpu);
+  if (!peer.empty()) {
+    report(("peer " + peer).c_str(), peerTimes);
+    report("  its processor time", peerCpu);
+  }
   std::printf("%-34s %6.2f MiB (largest of %zu runs)\n", "peak memory (ru_maxrss)",
               *std::max_element(peaks.begin(), peaks.end()), peaks.size());
   std::filesystem::remove_all(folder);
