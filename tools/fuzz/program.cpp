@@ -51,17 +51,6 @@ const std::string& houseFile() {
   return bytes;
 }
 
-// The script host without its records: a fuzzing run presents thousands of screens, and none is
-// looked at.
-class FuzzHost : public hosts::ScriptHost {
- public:
-  using hosts::ScriptHost::ScriptHost;
-  void present(const console::Screen& screen) override {
-    hosts::ScriptHost::present(screen);
-    clearRecords();
-  }
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -78,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (console::KeyPress& key : keys) {
     if (key.kind == console::KeyPress::Kind::Character && key.code == '/') key.code = '_';
   }
-  FuzzHost host(std::move(keys));
+  hosts::ScriptHost host(std::move(keys));
+  host.recordScreens(false);  // a run presents thousands of screens and none is looked at
   console::Console console(host);
   try {
     const int status = wiring::runProgram(console);
