@@ -18,8 +18,7 @@ using console::Single;
 
 constexpr int kMaterialCount = static_cast<int>(shell::kMaterials);  // 36
 constexpr int kColumnLength = kMaterialCount / 2;                    // 18
-constexpr int kHelpKey = 1;                                          // F1
-constexpr std::array<int, 4> kCursorKeys{11, 12, 13, 14};            // up, left, right, down
+constexpr console::EventKey kHelpKey = console::EventKey::F1;
 
 // One material: a 32-column name field, a blank, the R-value, a blank (40 columns).
 constexpr std::string_view kPickerTemplate = "\\                              \\ ##.### ";
@@ -71,7 +70,7 @@ struct Picker {
 };
 
 // The cursor keys move the highlight only while the picker is open: start-up attaches the
-// session's cursor routines to event keys 11-14 with trapping off, and the picker points those
+// session's cursor routines to the four cursor keys with trapping off, and the picker points those
 // routines at its moves and switches the keys on. F1 opens nothing new meanwhile (it would open
 // the picker again from inside itself). However the picker ends, by "=" or by an error, the
 // cursor keys are switched off again, their routines put back and F1 gets its trapping back.
@@ -99,12 +98,12 @@ class PickerKeys {
   }
 
   void switchOn() {
-    for (int key : kCursorKeys) s_.console.keyOn(key);
+    for (const console::EventKey key : console::kCursorKeys) s_.console.keyOn(key);
   }
   void release() {
     if (released_) return;
     released_ = true;
-    for (int key : kCursorKeys) s_.console.keyOff(key);
+    for (const console::EventKey key : console::kCursorKeys) s_.console.keyOff(key);
     s_.cursorUp = saved_[0];
     s_.cursorLeft = saved_[1];
     s_.cursorRight = saved_[2];

@@ -26,25 +26,8 @@ constexpr int kZone = 14;
   throw BasicError{5};
 }
 
-// The event key an extended key stands for (0 if none): F1-F10 are 1-10, the cursor keys 11-14.
-int eventKeyOf(std::uint8_t scanCode) {
-  if (scanCode >= scan::F1 && scanCode <= scan::F10) return scanCode - scan::F1 + 1;
-  switch (scanCode) {
-    case scan::Up:
-      return 11;
-    case scan::Left:
-      return 12;
-    case scan::Right:
-      return 13;
-    case scan::Down:
-      return 14;
-    default:
-      return 0;
-  }
-}
-
-void checkEventKey(int eventKey) {
-  if (eventKey < 1 || eventKey > kEventKeys) illegalCall();
+void checkEventKey(EventKey key) {
+  if (!isEventKey(key)) illegalCall();
 }
 
 std::size_t index(int n) {
@@ -439,17 +422,10 @@ std::string Console::keyString(KeyPress press) {
 
 void Console::filePress(KeyPress press) {
   if (press.kind == KeyPress::Kind::Extended) {
-    const int key = eventKeyOf(press.code);
-    if (key != 0 && events_[index(key)].state != KeyState::Off) {
-      EventKey& event = events_[index(key)];
-      if (!event.pending) {
-        event.pending = true;
-        event.pressOrder = ++pressCount_;
-      }
-      return;
-    }
-    if (key >= 1 && key <= 10 && !keyText_[index(key)].empty()) {
-      for (const char c : keyText_[index(key)]) {
+    const std::optional<EventKey> key = eventKeyOfScanCode(press.code);
+    if (key && events_.press(*key)) return;
+    if (key && isFunctionKey(*key) && !keyText_[index(number(*key))].empty()) {
+      for (const char c : keyText_[index(number(*key))]) {
         keys_.push_back(KeyPress::character(static_cast<std::uint8_t>(c)));
       }
       return;
@@ -494,10 +470,10 @@ std::string Console::waitKey() {
   }
 }
 
-void Console::setKeyText(int key, std::string text) {
-  if (key < 1 || key > 10) illegalCall();
+void Console::setKeyText(EventKey key, std::string text) {
+  if (!isFunctionKey(key)) illegalCall();
   dispatchEvents();
-  keyText_[index(key)] = std::move(text);
+  keyText_[index(number(key))] = std::move(text);
   if (keyLabels_) drawKeyLabels();
 }
 
@@ -513,65 +489,40 @@ void Console::showKeyLabels(bool on) {
   }
 }
 
-void Console::setKeyHandler(int eventKey, std::function<void()> handler) {
-  checkEventKey(eventKey);
+void Console::setKeyHandler(EventKey key, std::function<void()> handler) {
+  checkEventKey(key);
   dispatchEvents();
-  events_[index(eventKey)].handler = std::move(handler);
+  handlers_[index(number(key) - 1)] = std::move(handler);
 }
 
-void Console::keyOn(int eventKey) {
-  checkEventKey(eventKey);
+void Console::keyOn(EventKey key) {
+  checkEventKey(key);
   dispatchEvents();
-  EventKey& event = events_[index(eventKey)];
-  event.state = event.running ? KeyState::Held : KeyState::On;
+  events_.switchOn(key);
   dispatchEvents();  // a press left pending is served now
 }
 
-void Console::keyOff(int eventKey) {
-  checkEventKey(eventKey);
+void Console::keyOff(EventKey key) {
+  checkEventKey(key);
   dispatchEvents();
-  EventKey& event = events_[index(eventKey)];
-  event.state = KeyState::Off;
-  event.pending = false;
+  events_.switchOff(key);
 }
 
-KeyState Console::keyState(int eventKey) const {
-  checkEventKey(eventKey);
-  return events_[index(eventKey)].state;
+KeyState Console::keyState(EventKey key) const {
+  checkEventKey(key);
+  return events_.state(key);
 }
 
 void Console::dispatchEvents() {
-  if (suspended_ || inReply_) return;
-  for (;;) {
-    // The key pressed first among those that are on (not held) and pending.
-    EventKey* next = nullptr;
-    for (int k = 1; k <= kEventKeys; ++k) {
-      EventKey& event = events_[index(k)];
-      if (event.pending && event.state == KeyState::On && !event.running &&
-          (next == nullptr || event.pressOrder < next->pressOrder)) {
-        next = &event;
-      }
-    }
-    if (next == nullptr) return;
-    EventKey& event = *next;
-    event.pending = false;
-    if (!event.handler) continue;
-    const std::function<void()> handler = event.handler;  // the handler may replace itself
-    event.running = true;
-    event.state = KeyState::Held;
-    struct Release {
-      EventKey& e;
-      ~Release() {
-        e.running = false;
-        if (e.state == KeyState::Held) e.state = KeyState::On;
-      }
-    } release{event};
-    handler();
-  }
+  events_.dispatch([this](EventKey key) {
+    // A copy: the handler may replace itself.
+    const std::function<void()> handler = handlers_[index(number(key) - 1)];
+    if (handler) handler();
+  });
 }
 
 void Console::suspendEvents(bool suspended) {
-  suspended_ = suspended;
+  events_.setSuspended(suspended);
 }
 
 void Console::beep() {
@@ -596,7 +547,13 @@ KeyPress Console::nextReplyKey() {
 }
 
 std::string Console::readReply() {
-  const Restore<bool> noEvents(inReply_, true);
+  struct Reading {
+    EventKeys& events;
+    explicit Reading(EventKeys& e) : events(e) { events.setReading(true); }
+    Reading(const Reading&) = delete;
+    Reading& operator=(const Reading&) = delete;
+    ~Reading() { events.setReading(false); }
+  } const noEvents(events_);
   const Restore<bool> cursorShown(screen_.cursorVisible, true);
 
   // The reply stands on the screen from the cursor on, wrapping at the width like any output.

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/event_keys.h"
 #include "console/host.h"
 #include "console/number_forms.h"
 #include "console/screen.h"
@@ -28,10 +29,6 @@ struct Point {
   int x = 0;
   int y = 0;
 };
-
-// Event keys: 1-10 F1-F10, 11 cursor up, 12 cursor left, 13 cursor right, 14 cursor down.
-inline constexpr int kEventKeys = 14;
-enum class KeyState : std::uint8_t { Off, On, Held };
 
 class Console {
  public:
@@ -78,12 +75,14 @@ class Console {
   // Waits for one keystroke (a wait loop of awaitKey turns).
   std::string waitKey();
 
-  void setKeyText(int key, std::string text);
+  // F1-F10 only: error 5 for a cursor key.
+  void setKeyText(EventKey key, std::string text);
   void showKeyLabels(bool on);
-  void setKeyHandler(int eventKey, std::function<void()> handler);
-  void keyOn(int eventKey);
-  void keyOff(int eventKey);
-  KeyState keyState(int eventKey) const;
+  // Error 5 for a key cast from a number outside 1-14.
+  void setKeyHandler(EventKey key, std::function<void()> handler);
+  void keyOn(EventKey key);
+  void keyOff(EventKey key);
+  KeyState keyState(EventKey key) const;
   void dispatchEvents();
   // While suspended (error recovery), presses are recorded but no handler runs.
   void suspendEvents(bool suspended);
@@ -111,14 +110,6 @@ class Console {
   bool keyLabelsShown() const { return keyLabels_; }
 
  private:
-  struct EventKey {
-    KeyState state = KeyState::Off;
-    bool running = false;  // its handler is running (the key is held)
-    bool pending = false;
-    std::uint64_t pressOrder = 0;  // when the pending flag was set, for serving in press order
-    std::function<void()> handler;
-  };
-
   // The characters of the text grid being written: the active page in text mode, page 0 of a
   // graphics screen.
   std::vector<Cell>& grid();
@@ -159,12 +150,10 @@ class Console {
   Screen screen_;
   std::uint8_t attr_ = 7;
   bool keyLabels_ = false;
-  std::array<std::string, 11> keyText_{};          // F1-F10 (element 0 unused)
-  std::array<EventKey, kEventKeys + 1> events_{};  // event keys 1-14 (element 0 unused)
-  std::uint64_t pressCount_ = 0;
-  std::deque<KeyPress> keys_;  // the keystroke queue
-  bool suspended_ = false;
-  bool inReply_ = false;
+  std::array<std::string, 11> keyText_{};  // F1-F10 (element 0 unused)
+  EventKeys events_;
+  std::array<std::function<void()>, kEventKeyCount> handlers_{};  // by key number - 1
+  std::deque<KeyPress> keys_;                                     // the keystroke queue
   Point lastPoint_{};
   // The mode and active page of the last setScreenMode call, for left-out arguments.
   int lastMode_ = 0, lastActive_ = 0;

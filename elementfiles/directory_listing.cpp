@@ -1,13 +1,10 @@
 #include "elementfiles/directory_listing.h"
 
 #include <algorithm>
-#include <system_error>
 
 #include "console/basic_error.h"
 
 namespace hestiva::elementfiles {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -17,18 +14,9 @@ constexpr std::size_t kPlace = 13;  // an entry of 12 characters and its separat
 
 }  // namespace
 
-std::vector<std::string> listedFileNames(const fs::path& directory) {
-  std::vector<std::string> names;
-  std::error_code ec;
-  fs::directory_iterator it(directory, ec);
-  if (ec) return names;
-  for (const fs::directory_entry& entry : it) {
-    std::string name = entry.path().filename().string();
-    if (name.empty() || name.front() == '.') continue;
-    std::error_code statusError;
-    if (!entry.is_regular_file(statusError)) continue;
-    names.push_back(std::move(name));
-  }
+std::vector<std::string> listedFileNames(console::FileSystem& files, const std::string& directory) {
+  std::vector<std::string> names = files.listDirectory(directory);
+  std::erase_if(names, [](const std::string& name) { return name.empty() || name.front() == '.'; });
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -58,8 +46,9 @@ std::string listingEntry(std::string_view name) {
   return entry;
 }
 
-void listDirectory(console::Console& console, const fs::path& directory) {
-  const std::vector<std::string> names = listedFileNames(directory);
+void listDirectory(console::Console& console, console::FileSystem& files,
+                   const std::string& directory) {
+  const std::vector<std::string> names = listedFileNames(files, directory);
   if (names.empty()) throw console::BasicError{53};
   for (std::size_t i = 0; i < names.size(); ++i) {
     console.writeText(listingEntry(names[i]));

@@ -30,7 +30,7 @@ bool askFileName(shell::Session& s, std::string_view question) {
   for (;;) {
     s.state.dataFileName = shell::readTextReply(s.console, question);
     if (s.state.dataFileName != "?" && s.state.dataFileName != "-1") break;
-    listDirectory(s.console);
+    listDirectory(s.console, s.files);
   }
   if (!s.state.dataFileName.empty()) return true;
   s.console.writeText("No file specified, command ignored.");
@@ -167,7 +167,7 @@ void saveElementFile(shell::Session& s) {
   if (!askFileName(s, "File name to write data to ")) return;
   // The file is written under a temporary name and put in place by close(); a failure on the
   // way leaves whatever stood under the name before.
-  console::OutputFile file(s.state.dataFileName);
+  console::OutputFile file(s.files, s.state.dataFileName);
   writeElementData(file, s.state);
   file.close();
 }
@@ -181,7 +181,8 @@ void loadElementData(shell::Session& s) {
 
 void loadElementFile(shell::Session& s) {
   try {
-    console::InputFile file(s.state.dataFileName, console::InputFile::NumberStart::SkipBlanks);
+    console::InputFile file(s.files, s.state.dataFileName,
+                            console::InputFile::NumberStart::SkipBlanks);
     const ElementData data = readElementData(file);
     applyElementData(s.state, data);
   } catch (const BasicError&) {

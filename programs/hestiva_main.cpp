@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "hosts/posix/posix_file_system.h"
 #include "programs/host_choice.h"
 #include "programs/wiring/wiring.h"
 
@@ -19,8 +20,9 @@ int main(int argc, char** argv) {
   }
 
   std::string stopMessage;
+  hosts::PosixFileSystem files;  // the current directory
   const int status = programs::runOnHost(window, {}, [&](console::Console& console) {
-    return wiring::runProgram(console, &stopMessage);
+    return wiring::runProgram(console, files, &stopMessage);
   });
   if (!stopMessage.empty()) {
     // The stop was written on the program's own screen, which the terminal has just left: say it

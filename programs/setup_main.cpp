@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "console/console.h"
+#include "hosts/posix/posix_file_system.h"
 #include "programs/host_choice.h"
 #include "setup/setup.h"
 
@@ -20,6 +21,8 @@ int main(int argc, char** argv) {
 
   // A failure while writing shows its text on the screen, which stays on the terminal; Ctrl-C or
   // the terminal gone stops setup before anything has been written.
-  return programs::runOnHost(window, {.alternateScreen = false, .programName = "setup"},
-                             setup::setupProgram);
+  hosts::PosixFileSystem files;  // the current directory
+  return programs::runOnHost(
+      window, {.alternateScreen = false, .programName = "setup"},
+      [&files](console::Console& console) { return setup::setupProgram(console, files); });
 }

@@ -146,7 +146,7 @@ void drawSetupBox(console::Console& console) {
   }
 }
 
-void runSetup(console::Console& console) {
+void runSetup(console::Console& console, console::FileSystem& files) {
   const auto& records = setupRecords();
   std::array<Single, shell::kInitialRecords + 1> setupValue{};
 
@@ -167,7 +167,7 @@ void runSetup(console::Console& console) {
 
   // Nothing is created before the last answer; the file goes under a temporary name and is put
   // in place by close(), so an old INITVAL.DFV survives any failure on the way.
-  console::OutputFile file(shell::kInitialValuesFile);
+  console::OutputFile file(files, shell::kInitialValuesFile);
   for (std::size_t record = 1; record <= shell::kInitialRecords; ++record) {
     shell::writeInitialRecord(file, setupValue[record], records[record].description);
     console.writeNumber(setupValue[record]);
@@ -178,9 +178,9 @@ void runSetup(console::Console& console) {
   file.close();
 }
 
-int setupProgram(console::Console& console) {
+int setupProgram(console::Console& console, console::FileSystem& files) {
   try {
-    runSetup(console);
+    runSetup(console, files);
     console.present();
     return kWritten;
   } catch (const console::BasicError& error) {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/file_system.h"
 #include "console/single.h"
 #include "shell/initial_values.h"
 
@@ -28,7 +29,7 @@ void drawSetupBox(console::Console& console);
 // The whole run: the screen, the adapter question, the 28 value questions, then the file,
 // created only after the last answer and echoed to the screen. A failure while writing the file
 // raises its error (the file that stood under the name before is then left as it was).
-void runSetup(console::Console& console);
+void runSetup(console::Console& console, console::FileSystem& files);
 
 // Exit statuses of setup.
 inline constexpr int kWritten = 0;
@@ -37,6 +38,6 @@ inline constexpr int kWriteFailed = 1;
 // runSetup as the program runs it: setup has no error trap, so a failure stops it with a line
 // end, the text of the error and a line end on the screen, and kWriteFailed. Returns kWritten
 // when the file is in place. A stop at the host (console::ProgramStop) passes through.
-int setupProgram(console::Console& console);
+int setupProgram(console::Console& console, console::FileSystem& files);
 
 }  // namespace hestiva::setup

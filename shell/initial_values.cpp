@@ -17,8 +17,8 @@ void writeInitialRecord(console::OutputFile& file, console::Single value,
   file.newLine();
 }
 
-void readInitialValues(RunState& s) {
-  console::InputFile file(kInitialValuesFile);
+void readInitialValues(console::FileSystem& files, RunState& s) {
+  console::InputFile file(files, kInitialValuesFile);
   // Each record is a number and a text; the text (the apostrophe and the description) is read
   // only to move past it and is never looked at.
   auto record = [&file]() {

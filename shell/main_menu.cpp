@@ -40,8 +40,6 @@ constexpr std::array<MenuLine, 15> kMenuLines = {{
 constexpr const char* kTitle = " Hestiva (Ver. 1.20)";
 constexpr const char* kChooseOption = " Choose an option:  ";
 constexpr const char* kExitQuestion = "  Are you SURE you want to exit";
-constexpr int kF3 = 3;
-constexpr int kF10Code = 68;
 
 // " Hestiva (Ver. 1.20)", and at column 60 the date and time of this pass.
 void writeTitleLine(Session& s) {
@@ -89,7 +87,7 @@ PassEnd confirmExit(Session& s) {
   c.clearScreen();
   st.pendingOption = exitKeyCode;
   // Only F10 ends; any other extended key leaves a number above 9, which starts nothing.
-  return exitKeyCode == kF10Code ? PassEnd::EndProgram : PassEnd::NextPass;
+  return exitKeyCode == console::scan::F10 ? PassEnd::EndProgram : PassEnd::NextPass;
 }
 
 void startOption(Session& s, int selectedOption) {
@@ -108,7 +106,7 @@ PassEnd mainMenuPass(Session& s) {
   c.setWidth(80);
   st.mainMenuRequested = FALSE_FLAG;
   st.skipInputRequested = FALSE_FLAG;
-  c.keyOn(kF3);
+  c.keyOn(console::EventKey::F3);
   st.helpContext = 0;
   st.modeTitle = "MAIN MENU";
   showStatusLine(s);

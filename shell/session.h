@@ -1,11 +1,12 @@
 #pragma once
-// The session: the console and the run state, and the routines of the other folders that the
-// shell calls without knowing them (handed in by the program's wiring). Every routine of the
-// program takes the session explicitly; there are no globals.
+// The session: the console, the run state and the files, and the routines of the other folders
+// that the shell calls without knowing them (handed in by the program's wiring). Every routine of
+// the program takes the session explicitly; there are no globals.
 #include <array>
 #include <functional>
 
 #include "console/console.h"
+#include "console/file_system.h"
 #include "shell/run_state.h"
 
 namespace hestiva::shell {
@@ -16,6 +17,7 @@ using Routine = std::function<void(Session&)>;
 struct Session {
   console::Console& console;
   RunState& state;
+  console::FileSystem& files;  // INITVAL.DFV and the element data files
   // Options 1..9 of the main menu (element 0 unused). Empty entries run the reserved option.
   std::array<Routine, 10> options{};
   Routine showHelp{};         // F1 and negative replies

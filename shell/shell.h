@@ -14,8 +14,13 @@ namespace hestiva::shell {
 // which writes a line end, errorText(number) and a line end, and exits with status 1.
 void runHestiva(Session& s);
 
+// The start-up assignment of the event keys: no key labels and empty key texts; F1 the help, F2
+// and F3 the main-menu and skip-input flags (F3 left off until the main menu switches it on), F5
+// and F6 the unit systems, the four cursor keys the picker's moves (off until the picker runs).
+void installKeyHandlers(Session& s);
+
 // Reads INITVAL.DFV into the run state (29 records).
-void readInitialValues(RunState& s);
+void readInitialValues(console::FileSystem& files, RunState& s);
 
 // The main menu loop; returns only when the program ends (F10 and "y").
 void mainMenu(Session& s);

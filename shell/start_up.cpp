@@ -8,44 +8,39 @@
 
 namespace hestiva::shell {
 
-namespace {
-
-// Event keys of the console: 1-10 F1-F10, 11 cursor up, 12 left, 13 right, 14 down.
-constexpr int kF1 = 1, kF2 = 2, kF3 = 3, kF5 = 5, kF6 = 6;
-constexpr int kCursorUp = 11, kCursorLeft = 12, kCursorRight = 13, kCursorDown = 14;
-
-void setUpFunctionKeys(Session& s) {
+void installKeyHandlers(Session& s) {
+  using console::EventKey;
   console::Console& c = s.console;
   // Row 25 is the status line: no key labels there, and no key types a text of its own, so every
   // untrapped function key arrives as an extended key (F10 as code 0, code 68).
   c.showKeyLabels(false);
-  for (int key = 1; key <= 10; ++key) c.setKeyText(key, std::string());
+  for (int n = 1; n <= 10; ++n) c.setKeyText(console::functionKey(n), std::string());
 
-  c.setKeyHandler(kF1, [&s] {
+  c.setKeyHandler(EventKey::F1, [&s] {
     if (s.showHelp) s.showHelp(s);
   });
-  c.keyOn(kF1);
-  c.setKeyHandler(kF2, [&s] { s.state.mainMenuRequested = TRUE_FLAG; });
-  c.keyOn(kF2);
+  c.keyOn(EventKey::F1);
+  c.setKeyHandler(EventKey::F2, [&s] { s.state.mainMenuRequested = TRUE_FLAG; });
+  c.keyOn(EventKey::F2);
   // F3 stays off until the first main-menu pass switches it on.
-  c.setKeyHandler(kF3, [&s] { s.state.skipInputRequested = TRUE_FLAG; });
-  c.keyOff(kF3);
-  c.setKeyHandler(kF5, [&s] {
+  c.setKeyHandler(EventKey::F3, [&s] { s.state.skipInputRequested = TRUE_FLAG; });
+  c.keyOff(EventKey::F3);
+  c.setKeyHandler(EventKey::F5, [&s] {
     s.state.unitSystem = 1;
     showStatusLine(s);
   });
-  c.keyOn(kF5);
-  c.setKeyHandler(kF6, [&s] {
+  c.keyOn(EventKey::F5);
+  c.setKeyHandler(EventKey::F6, [&s] {
     s.state.unitSystem = 2;
     showStatusLine(s);
   });
-  c.keyOn(kF6);
+  c.keyOn(EventKey::F6);
 
   // The cursor keys belong to the R-value picker, which switches them on while it runs.
-  const std::pair<int, Routine*> cursorKeys[] = {{kCursorUp, &s.cursorUp},
-                                                 {kCursorLeft, &s.cursorLeft},
-                                                 {kCursorRight, &s.cursorRight},
-                                                 {kCursorDown, &s.cursorDown}};
+  const std::pair<EventKey, Routine*> cursorKeys[] = {{EventKey::CursorUp, &s.cursorUp},
+                                                      {EventKey::CursorLeft, &s.cursorLeft},
+                                                      {EventKey::CursorRight, &s.cursorRight},
+                                                      {EventKey::CursorDown, &s.cursorDown}};
   for (const auto& entry : cursorKeys) {
     Routine* routine = entry.second;
     c.setKeyHandler(entry.first, [&s, routine] {
@@ -55,8 +50,6 @@ void setUpFunctionKeys(Session& s) {
   }
 }
 
-}  // namespace
-
 void runHestiva(Session& s) {
   RunState& st = s.state;
   console::Console& c = s.console;
@@ -64,8 +57,8 @@ void runHestiva(Session& s) {
   // Steps 1 to 5 run without an error trap: a failure here stops the program (main writes the
   // error text).
   initializeRunState(st);
-  readInitialValues(st);
-  setUpFunctionKeys(s);
+  readInitialValues(s.files, st);
+  installKeyHandlers(s);
   if (s.showWelcome) s.showWelcome(s);
   c.setScreenMode(0, 0, 0, 0);  // text mode, page 0 written and shown
 

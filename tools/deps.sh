@@ -3,9 +3,9 @@ hestiva_install_deps() {
   local want=(cmake g++ make pkg-config)
   # The tests cover the window host too; a plain build needs neither SDL2 nor a font.
   [ "${1:-}" = test ] && want+=(libgtest-dev libgmock-dev tmux xvfb xauth xdotool imagemagick
-                                 libsdl2-dev zlib1g-dev console-setup-linux
+                                 libsdl2-dev console-setup-linux
                                  clang libclang-rt-14-dev)
-  [ "${1:-}" = window ] && want+=(libsdl2-dev zlib1g-dev console-setup-linux)
+  [ "${1:-}" = window ] && want+=(libsdl2-dev console-setup-linux)
   local missing=()
   for p in "${want[@]}"; do
     dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

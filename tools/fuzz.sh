@@ -44,7 +44,6 @@ if [ "$do_build" = 1 ]; then
   cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target "${targets[@]}" >/dev/null
 fi
 
-# The harnesses change their current directory: every path given to them is absolute.
 pids=()
 for name in "${names[@]}"; do
   program="$build/tools/fuzz_$name"

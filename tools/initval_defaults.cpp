@@ -7,6 +7,7 @@
 
 #include "console/basic_error.h"
 #include "console/text_file.h"
+#include "hosts/posix/posix_file_system.h"
 #include "setup/setup.h"
 #include "shell/initial_values.h"
 
@@ -23,7 +24,8 @@ int main(int argc, char** argv) {
   }
   try {
     const auto& records = setup::setupRecords();
-    console::OutputFile file(shell::kInitialValuesFile);
+    hosts::PosixFileSystem files;  // the current directory
+    console::OutputFile file(files, shell::kInitialValuesFile);
     for (std::size_t record = 1; record <= shell::kInitialRecords; ++record) {
       // Record 1 is the adapter question's answer: 0 for a colour graphics adapter.
       const console::Single value =

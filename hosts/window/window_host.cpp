@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "console/cp437.h"
-#include "hosts/window/console_font.h"
-#include "hosts/window/frame.h"
+#include "hosts/pixels/console_font.h"
+#include "hosts/pixels/frame.h"
 
 namespace hestiva::hosts {
 namespace {
@@ -125,10 +125,10 @@ struct WindowHost::Impl {
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
   SDL_AudioDeviceID audio = 0;
-  Glyphs glyphs;
+  pixels::Glyphs glyphs;
   console::Screen screen;
   bool haveScreen = false;
-  std::vector<std::uint32_t> pixels;
+  std::vector<std::uint32_t> picture;
   bool blinkVisible = true;
   std::chrono::steady_clock::time_point nextBlink = std::chrono::steady_clock::now();
   std::deque<KeyPress> pending;
@@ -137,7 +137,7 @@ struct WindowHost::Impl {
   // Draws the picture of the screen in the current blink phase, and shows it.
   void draw() {
     if (!haveScreen) return;
-    renderFrame(screen, glyphs, blinkVisible, blinkVisible, pixels);
+    picture = pixels::drawFrameRgb(screen, glyphs, {blinkVisible, blinkVisible});
     show();
   }
 
@@ -145,7 +145,7 @@ struct WindowHost::Impl {
   // exposure, a move): the picture itself has not changed.
   void show() {
     if (!haveScreen || renderer == nullptr) return;
-    SDL_UpdateTexture(texture, nullptr, pixels.data(), kFrameWidth * 4);
+    SDL_UpdateTexture(texture, nullptr, picture.data(), pixels::kFrameWidth * 4);
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer, &w, &h);
     SDL_Rect dst{0, 0, w, h};
@@ -174,7 +174,7 @@ WindowHost::~WindowHost() {
 }
 
 std::unique_ptr<WindowHost> openWindowHost(const WindowOptions& options, std::string* error) {
-  auto glyphs = findConsoleFont();
+  auto glyphs = pixels::findConsoleFont();
   if (!glyphs) {
     if (error != nullptr) {
       *error =
@@ -207,7 +207,7 @@ std::unique_ptr<WindowHost> openWindowHost(const WindowOptions& options, std::st
     return nullptr;
   }
   d.texture = SDL_CreateTexture(d.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                kFrameWidth, kFrameHeight);
+                                pixels::kFrameWidth, pixels::kFrameHeight);
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
     SDL_AudioSpec want{};
     want.freq = kAudioRate;
@@ -240,7 +240,7 @@ std::optional<KeyPress> WindowHost::waitInput(std::optional<std::chrono::millise
     const auto now = Clock::now();
     if (deadline && now >= *deadline) return std::nullopt;
     // Wake for the next blink phase only when something on the screen blinks.
-    const bool blinks = d.haveScreen && screenBlinks(d.screen);
+    const bool blinks = d.haveScreen && pixels::screenBlinks(d.screen);
     if (blinks && now >= d.nextBlink) {
       d.blinkVisible = !d.blinkVisible;
       d.nextBlink = now + kBlinkHalfPeriod;
@@ -293,7 +293,7 @@ console::LocalTime WindowHost::now() {
 }
 
 const std::vector<std::uint32_t>& WindowHost::frame() const {
-  return impl_->pixels;
+  return impl_->picture;
 }
 
 }  // namespace hestiva::hosts

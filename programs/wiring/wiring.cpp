@@ -14,8 +14,9 @@
 
 namespace hestiva::wiring {
 
-shell::Session makeSession(console::Console& console, shell::RunState& state) {
-  shell::Session s{console, state};
+shell::Session makeSession(console::Console& console, shell::RunState& state,
+                           console::FileSystem& files) {
+  shell::Session s{console, state, files};
 
   // Options of the main menu (element 0 unused); an empty entry runs the reserved option
   // ("OPTION NOT IMPLEMENTED..(YET)!").
@@ -53,7 +54,7 @@ class HandlerGuard {
   void release() noexcept {
     // Suspended first, so that taking the handlers off runs none of them.
     console_.suspendEvents(true);
-    for (int key = 1; key <= console::kEventKeys; ++key) {
+    for (const console::EventKey key : console::kAllEventKeys) {
       console_.keyOff(key);
       console_.setKeyHandler(key, nullptr);
     }
@@ -66,9 +67,9 @@ class HandlerGuard {
 
 }  // namespace
 
-int runProgram(console::Console& console, std::string* stopMessage) {
+int runProgram(console::Console& console, console::FileSystem& files, std::string* stopMessage) {
   shell::RunState state;
-  shell::Session session = makeSession(console, state);
+  shell::Session session = makeSession(console, state, files);
   HandlerGuard guard(console);
   try {
     shell::runHestiva(session);

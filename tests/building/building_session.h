@@ -1,7 +1,7 @@
 #pragma once
 // A session for the building routines on the script host: the run state as start-up leaves it
 // (initial values as setup writes them, American units, the ground tables, the key handlers of
-// F1 and of the picker's cursor keys), keys fed from a script, the screen read back by rows.
+// start-up), keys fed from a script, the screen read back by rows.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -14,6 +14,8 @@
 #include "programs/wiring/wiring.h"
 #include "shell/run_state.h"
 #include "shell/session.h"
+#include "shell/shell.h"
+#include "tests/support/memory_file_system.h"
 
 namespace hestiva::building::test {
 
@@ -35,27 +37,10 @@ class BuildingSession : public ::testing::Test {
     st.cursorRow = 1;
     st.cursorColumn = 1;
     basementTables(st);
-    con.setKeyHandler(1, [this] { s.showHelp(s); });
-    con.keyOn(1);
-    const std::function<void()> moves[] = {[this] {
-                                             if (s.cursorUp) s.cursorUp(s);
-                                           },
-                                           [this] {
-                                             if (s.cursorLeft) s.cursorLeft(s);
-                                           },
-                                           [this] {
-                                             if (s.cursorRight) s.cursorRight(s);
-                                           },
-                                           [this] {
-                                             if (s.cursorDown) s.cursorDown(s);
-                                           }};
-    for (int key = 11; key <= 14; ++key) {
-      con.setKeyHandler(key, moves[key - 11]);
-      con.keyOff(key);
-    }
+    shell::installKeyHandlers(s);
   }
   ~BuildingSession() override {
-    for (int key = 1; key <= console::kEventKeys; ++key) {
+    for (const console::EventKey key : console::kAllEventKeys) {
       con.keyOff(key);
       con.setKeyHandler(key, nullptr);
     }
@@ -91,7 +76,8 @@ class BuildingSession : public ::testing::Test {
   hosts::ScriptHost host;
   console::Console con{host};
   shell::RunState st;
-  shell::Session s = wiring::makeSession(con, st);
+  hestiva::testing::MemoryFileSystem files;
+  shell::Session s = wiring::makeSession(con, st, files);
 };
 
 }  // namespace hestiva::building::test

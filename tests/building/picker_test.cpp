@@ -144,10 +144,12 @@ TEST_F(PickerTest, NoSurfaceNamedYet) {
 }
 
 TEST_F(PickerTest, CursorKeysAreOnOnlyWhileItWaits) {
-  for (int key = 11; key <= 14; ++key) EXPECT_EQ(con.keyState(key), KeyState::Off);
+  for (const console::EventKey key : console::kCursorKeys)
+    EXPECT_EQ(con.keyState(key), KeyState::Off);
   EXPECT_TRUE(pick("{Down}="));
-  for (int key = 11; key <= 14; ++key) EXPECT_EQ(con.keyState(key), KeyState::Off) << key;
-  EXPECT_EQ(con.keyState(1), KeyState::On);
+  for (const console::EventKey key : console::kCursorKeys)
+    EXPECT_EQ(con.keyState(key), KeyState::Off) << console::number(key);
+  EXPECT_EQ(con.keyState(console::EventKey::F1), KeyState::On);
   EXPECT_FALSE(s.cursorDown);
   // Outside the picker a cursor key is an ordinary keystroke again.
   host.addKeys("{Down}");
@@ -158,7 +160,7 @@ TEST_F(PickerTest, HelpKeyOpensNothingNew) {
   EXPECT_TRUE(pick("{F1}+="));
   EXPECT_EQ(plainBeeps(), 0u);
   EXPECT_EQ(st.entryValue, Single(0.31f));
-  EXPECT_EQ(con.keyState(1), KeyState::On);
+  EXPECT_EQ(con.keyState(console::EventKey::F1), KeyState::On);
 }
 
 TEST_F(PickerTest, AnErrorLeavesTheKeysAsOutsideThePicker) {
@@ -168,8 +170,9 @@ TEST_F(PickerTest, AnErrorLeavesTheKeysAsOutsideThePicker) {
   } catch (const console::BasicError& e) {
     EXPECT_EQ(e.number, 6);
   }
-  for (int key = 11; key <= 14; ++key) EXPECT_EQ(con.keyState(key), KeyState::Off) << key;
-  EXPECT_EQ(con.keyState(1), KeyState::On);
+  for (const console::EventKey key : console::kCursorKeys)
+    EXPECT_EQ(con.keyState(key), KeyState::Off) << console::number(key);
+  EXPECT_EQ(con.keyState(console::EventKey::F1), KeyState::On);
   EXPECT_FALSE(s.cursorUp);
 }
 
@@ -182,7 +185,7 @@ TEST_F(PickerTest, OpenedByF1AtAnRValueQuestion) {
   EXPECT_TRUE(run(shell::promptValue, "{F1}{Down}{Down}+={Enter}"));
   EXPECT_EQ(st.entryValue, Single(0.62f));
   EXPECT_EQ(con.screen().visiblePage, 0);
-  EXPECT_EQ(con.keyState(1), KeyState::On);
+  EXPECT_EQ(con.keyState(console::EventKey::F1), KeyState::On);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
-// A whole run of Hestiva on the script host for the calculator tests: INITVAL.DFV in a fresh
-// current directory, the keys of a script (the first one closes the welcome screen), and the
+// A whole run of Hestiva on the script host for the calculator tests: INITVAL.DFV in files held
+// in memory, the keys of a script (the first one closes the welcome screen), and the
 // run state kept by the test so that results can be read after the keys run out.
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 #include "shell/session.h"
 #include "shell/shell.h"
 #include "tests/support/initial_values_file.h"
-#include "tests/support/temp_directory.h"
+#include "tests/support/memory_file_system.h"
 
 namespace hestiva::console {
 // Failure messages show a number in its free form.
@@ -33,7 +33,7 @@ class CalculatorRun {
   explicit CalculatorRun(std::string_view keys, const std::string& initialValues =
                                                     hestiva::testing::defaultInitialValues())
       : host_(keys) {
-    dir_.write("INITVAL.DFV", initialValues);
+    files_.put("INITVAL.DFV", initialValues);
     try {
       shell::runHestiva(session_);
     } catch (const hosts::ScriptEnded&) {
@@ -51,11 +51,11 @@ class CalculatorRun {
   }
 
  private:
-  hestiva::testing::TempDirectory dir_;
+  hestiva::testing::MemoryFileSystem files_;
   hosts::ScriptHost host_;
   console::Console console_{host_};
   shell::RunState state_;
-  shell::Session session_{wiring::makeSession(console_, state_)};
+  shell::Session session_{wiring::makeSession(console_, state_, files_)};
 };
 
 // A question written through promptTemplate with its value: the text in 34 columns, then the

@@ -11,6 +11,7 @@
 #include "hosts/script/script_host.h"
 #include "shell/run_state.h"
 #include "shell/session.h"
+#include "tests/support/memory_file_system.h"
 
 namespace hestiva::charts {
 namespace {
@@ -80,7 +81,8 @@ class BarChart : public ::testing::Test {
   hosts::ScriptHost host;
   console::Console console{host};
   shell::RunState state;
-  shell::Session session{console, state};
+  hestiva::testing::MemoryFileSystem files;
+  shell::Session session{console, state, files};
 };
 
 TEST_F(BarChart, FrameBarsAndValues) {

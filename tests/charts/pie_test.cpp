@@ -292,8 +292,8 @@ TEST_F(PieChart, HelpFromTheChartShowsFortyColumnsAndTheWaitGoesOn) {
   rig.state.helpContext = 1;
   rig.state.cursorRow = 12;
   rig.state.cursorColumn = 30;
-  rig.console.setKeyHandler(1, [this] { help::showHelp(rig.session); });
-  rig.console.keyOn(1);
+  rig.console.setKeyHandler(console::EventKey::F1, [this] { help::showHelp(rig.session); });
+  rig.console.keyOn(console::EventKey::F1);
   rig.host.type({f1(), key('x'), key('4')});
   drawPieChart(rig.session);
 
@@ -324,8 +324,8 @@ TEST_F(PieChart, HelpReturningBeyondFortyColumnsIsIllegalFunctionCall) {
   rig.state.helpContext = 1;
   rig.state.cursorRow = 12;
   rig.state.cursorColumn = 45;
-  rig.console.setKeyHandler(1, [this] { help::showHelp(rig.session); });
-  rig.console.keyOn(1);
+  rig.console.setKeyHandler(console::EventKey::F1, [this] { help::showHelp(rig.session); });
+  rig.console.keyOn(console::EventKey::F1);
   rig.host.type({f1(), key('x')});
   try {
     drawPieChart(rig.session);

@@ -17,6 +17,7 @@
 #include "console/screen.h"
 #include "shell/run_state.h"
 #include "shell/session.h"
+#include "tests/support/memory_file_system.h"
 
 namespace hestiva::testing_support {
 
@@ -62,7 +63,8 @@ struct Rig {
   RecordingHost host;
   console::Console console{host};
   shell::RunState state;
-  shell::Session session{console, state};
+  hestiva::testing::MemoryFileSystem files;
+  shell::Session session{console, state, files};
 };
 
 // The characters of row r (1-based) of page p, the whole width.

@@ -109,8 +109,8 @@ TEST(Welcome, HelpFromTheWelcomeScreen) {
   Rig rig;
   shell::initializeRunState(rig.state);
   ASSERT_EQ(rig.state.helpContext.value(), 0.0f);
-  rig.console.setKeyHandler(1, [&rig] { help::showHelp(rig.session); });
-  rig.console.keyOn(1);
+  rig.console.setKeyHandler(console::EventKey::F1, [&rig] { help::showHelp(rig.session); });
+  rig.console.keyOn(console::EventKey::F1);
   rig.host.type({f1(), key('x'), key('y')});
   showWelcome(rig.session);
 

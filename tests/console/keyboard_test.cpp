@@ -39,8 +39,8 @@ TEST_F(KeyboardTest, AwaitKeyPresentsTheScreenBeforeItBlocks) {
 
 TEST_F(KeyboardTest, AwaitKeyReturnsEmptyAfterAnEventSoTheCallerCanLookAtFlags) {
   int served = 0;
-  con.setKeyHandler(2, [&] { ++served; });
-  con.keyOn(2);
+  con.setKeyHandler(EventKey::F2, [&] { ++served; });
+  con.keyOn(EventKey::F2);
   keys("{F2}x");
   EXPECT_EQ(con.awaitKey(), "");
   EXPECT_EQ(served, 1);
@@ -49,8 +49,8 @@ TEST_F(KeyboardTest, AwaitKeyReturnsEmptyAfterAnEventSoTheCallerCanLookAtFlags) 
 
 TEST_F(KeyboardTest, WaitKeyServesEventsAndReturnsTheFirstKeystroke) {
   int served = 0;
-  con.setKeyHandler(1, [&] { ++served; });
-  con.keyOn(1);
+  con.setKeyHandler(EventKey::F1, [&] { ++served; });
+  con.keyOn(EventKey::F1);
   keys("{F1}{F1}z");
   EXPECT_EQ(con.waitKey(), "z");
   EXPECT_EQ(served, 2) << "presses taken at separate dispatch points are served separately";
@@ -58,28 +58,28 @@ TEST_F(KeyboardTest, WaitKeyServesEventsAndReturnsTheFirstKeystroke) {
 
 TEST_F(KeyboardTest, KeysThatAreOffAreOrdinaryKeystrokes) {
   int served = 0;
-  for (int k = 1; k <= kEventKeys; ++k) con.setKeyHandler(k, [&] { ++served; });
+  for (const EventKey k : kAllEventKeys) con.setKeyHandler(k, [&] { ++served; });
   keys("{F1}{F3}{Up}{Left}{Right}{Down}");
   for (const int code : {59, 61, 72, 75, 77, 80})
     EXPECT_EQ(con.readKey(), ext(static_cast<std::uint8_t>(code)));
   EXPECT_EQ(served, 0);
-  EXPECT_EQ(con.keyState(1), KeyState::Off);
+  EXPECT_EQ(con.keyState(EventKey::F1), KeyState::Off);
 }
 
 TEST_F(KeyboardTest, CursorKeysAreEventKeys11To14) {
   std::string order;
-  con.setKeyHandler(11, [&] { order += 'U'; });
-  con.setKeyHandler(12, [&] { order += 'L'; });
-  con.setKeyHandler(13, [&] { order += 'R'; });
-  con.setKeyHandler(14, [&] { order += 'D'; });
-  for (int k = 11; k <= 14; ++k) con.keyOn(k);
+  con.setKeyHandler(EventKey::CursorUp, [&] { order += 'U'; });
+  con.setKeyHandler(EventKey::CursorLeft, [&] { order += 'L'; });
+  con.setKeyHandler(EventKey::CursorRight, [&] { order += 'R'; });
+  con.setKeyHandler(EventKey::CursorDown, [&] { order += 'D'; });
+  for (const EventKey k : kCursorKeys) con.keyOn(k);
   keys("{Up}{Left}{Right}{Down}{Home}");
   EXPECT_EQ(con.waitKey(), ext(71)) << "Home is never an event";
   EXPECT_EQ(order, "ULRD");
 }
 
 TEST_F(KeyboardTest, AFunctionKeyWithATextTypesTheText) {
-  con.setKeyText(4, "abc");
+  con.setKeyText(EventKey::F4, "abc");
   keys("{F4}");
   EXPECT_EQ(con.readKey(), "a");
   EXPECT_EQ(con.readKey(), "b");
@@ -87,8 +87,8 @@ TEST_F(KeyboardTest, AFunctionKeyWithATextTypesTheText) {
   EXPECT_EQ(con.readKey(), "");
   // A trapped key is an event even when it has a text.
   int served = 0;
-  con.setKeyHandler(4, [&] { ++served; });
-  con.keyOn(4);
+  con.setKeyHandler(EventKey::F4, [&] { ++served; });
+  con.keyOn(EventKey::F4);
   keys("{F4}");
   EXPECT_EQ(con.readKey(), "");
   EXPECT_EQ(served, 1);
@@ -96,8 +96,8 @@ TEST_F(KeyboardTest, AFunctionKeyWithATextTypesTheText) {
 
 TEST_F(KeyboardTest, NoHandlerRunsDuringAReplyAndPressesBeforeDispatchCountAsOne) {
   int served = 0;
-  con.setKeyHandler(1, [&] { ++served; });
-  con.keyOn(1);
+  con.setKeyHandler(EventKey::F1, [&] { ++served; });
+  con.keyOn(EventKey::F1);
   keys("ab{F1}c{F1}{Enter}");
   const std::vector<Item> values = con.readLine("Name", kOneText);
   EXPECT_EQ(served, 0) << "nothing is shown until the reply is accepted";
@@ -115,8 +115,9 @@ TEST_F(KeyboardTest, EventsAreServedInPressOrder) {
                         Case{"{Down}{F2}{Enter}", "D2"}}) {
     SCOPED_TRACE(c.script);
     std::string order;
-    for (const int k : {1, 2, 5, 6, 14}) {
-      const char mark = k == 14 ? 'D' : static_cast<char>('0' + k);
+    for (const EventKey k :
+         {EventKey::F1, EventKey::F2, EventKey::F5, EventKey::F6, EventKey::CursorDown}) {
+      const char mark = k == EventKey::CursorDown ? 'D' : static_cast<char>('0' + number(k));
       con.setKeyHandler(k, [&order, mark] { order += mark; });
       con.keyOn(k);
     }
@@ -132,28 +133,28 @@ TEST_F(KeyboardTest, APressWhileItsHandlerRunsIsSwallowedAndServedRightAfter) {
   // and shows the page again once it closes.
   std::vector<std::string> closedBy;
   std::vector<KeyState> stateInside;
-  con.setKeyHandler(1, [&] {
-    stateInside.push_back(con.keyState(1));
+  con.setKeyHandler(EventKey::F1, [&] {
+    stateInside.push_back(con.keyState(EventKey::F1));
     closedBy.push_back(con.waitKey());
   });
-  con.keyOn(1);
+  con.keyOn(EventKey::F1);
   keys("{F1}{F1}qrs");
   EXPECT_EQ(con.waitKey(), "s");
   EXPECT_EQ(closedBy, (std::vector<std::string>{"q", "r"}));
   EXPECT_EQ(stateInside, (std::vector<KeyState>{KeyState::Held, KeyState::Held}));
-  EXPECT_EQ(con.keyState(1), KeyState::On);
+  EXPECT_EQ(con.keyState(EventKey::F1), KeyState::On);
 }
 
 TEST_F(KeyboardTest, AnotherKeysHandlerRunsInsideAHandler) {
   std::string trace;
-  con.setKeyHandler(1, [&] {
+  con.setKeyHandler(EventKey::F1, [&] {
     trace += "[help";
     con.waitKey();
     trace += "]";
   });
-  con.setKeyHandler(6, [&] { trace += "metric"; });
-  con.keyOn(1);
-  con.keyOn(6);
+  con.setKeyHandler(EventKey::F6, [&] { trace += "metric"; });
+  con.keyOn(EventKey::F1);
+  con.keyOn(EventKey::F6);
   keys("{F1}{F6}xy");
   EXPECT_EQ(con.waitKey(), "y");
   EXPECT_EQ(trace, "[helpmetric]");
@@ -161,35 +162,35 @@ TEST_F(KeyboardTest, AnotherKeysHandlerRunsInsideAHandler) {
 
 TEST_F(KeyboardTest, KeyOffClearsThePendingFlagAndKeyOnServesOne) {
   int served = 0;
-  con.setKeyHandler(3, [&] { ++served; });
-  con.keyOn(3);
+  con.setKeyHandler(EventKey::F3, [&] { ++served; });
+  con.keyOn(EventKey::F3);
   keys("{F3}{Enter}{F3}{Enter}");
   con.suspendEvents(true);
   con.readLine("", kOneText);  // F3 pending
-  con.keyOff(3);
+  con.keyOff(EventKey::F3);
   con.suspendEvents(false);
-  con.keyOn(3);
+  con.keyOn(EventKey::F3);
   EXPECT_EQ(served, 0) << "keyOff dropped the press";
 
   con.suspendEvents(true);
   con.readLine("", kOneText);  // F3 pending again
   con.writeText("");
-  con.keyOn(3);
+  con.keyOn(EventKey::F3);
   EXPECT_EQ(served, 0) << "nothing runs while events are suspended";
   con.suspendEvents(false);
-  con.keyOn(3);
+  con.keyOn(EventKey::F3);
   EXPECT_EQ(served, 1) << "keyOn serves the press left pending";
 }
 
 TEST_F(KeyboardTest, APressWhileHeldThenKeyOffInsideTheHandlerIsDropped) {
   int served = 0;
-  con.setKeyHandler(1, [&] {
+  con.setKeyHandler(EventKey::F1, [&] {
     ++served;
     con.waitKey();  // F1 pressed here is pending while the key is held
-    con.keyOff(1);
-    con.keyOn(1);
+    con.keyOff(EventKey::F1);
+    con.keyOn(EventKey::F1);
   });
-  con.keyOn(1);
+  con.keyOn(EventKey::F1);
   keys("{F1}{F1}qz");
   EXPECT_EQ(con.waitKey(), "z");
   EXPECT_EQ(served, 1);
@@ -197,8 +198,8 @@ TEST_F(KeyboardTest, APressWhileHeldThenKeyOffInsideTheHandlerIsDropped) {
 
 TEST_F(KeyboardTest, PressesDuringSuspensionAreServedAfterItEnds) {
   int served = 0;
-  con.setKeyHandler(5, [&] { ++served; });
-  con.keyOn(5);
+  con.setKeyHandler(EventKey::F5, [&] { ++served; });
+  con.keyOn(EventKey::F5);
   con.suspendEvents(true);
   keys("{F5}k");
   EXPECT_EQ(con.waitKey(), "k");
@@ -211,8 +212,8 @@ TEST_F(KeyboardTest, PressesDuringSuspensionAreServedAfterItEnds) {
 TEST_F(KeyboardTest, TwoPressesBeforeTheNextDispatchPointAreServedOnce) {
   // Presses taken while no handler may run (the error recovery's wait) set one pending flag.
   int served = 0;
-  con.setKeyHandler(1, [&] { ++served; });
-  con.keyOn(1);
+  con.setKeyHandler(EventKey::F1, [&] { ++served; });
+  con.keyOn(EventKey::F1);
   con.suspendEvents(true);
   keys("{F1}{F1}k");
   EXPECT_EQ(con.waitKey(), "k");
@@ -223,36 +224,37 @@ TEST_F(KeyboardTest, TwoPressesBeforeTheNextDispatchPointAreServedOnce) {
 }
 
 TEST_F(KeyboardTest, AHandlerThatSwitchesItsKeyOffStaysOff) {
-  con.setKeyHandler(11, [&] { con.keyOff(11); });
-  con.keyOn(11);
+  con.setKeyHandler(EventKey::CursorUp, [&] { con.keyOff(EventKey::CursorUp); });
+  con.keyOn(EventKey::CursorUp);
   keys("{Up}{Up}");
   EXPECT_EQ(con.readKey(), "");
-  EXPECT_EQ(con.keyState(11), KeyState::Off);
+  EXPECT_EQ(con.keyState(EventKey::CursorUp), KeyState::Off);
   EXPECT_EQ(con.readKey(), ext(72));
 }
 
 TEST_F(KeyboardTest, AHandlerFailureLeavesTheKeyUsable) {
   int calls = 0;
-  con.setKeyHandler(1, [&] {
+  con.setKeyHandler(EventKey::F1, [&] {
     ++calls;
     throw BasicError{11};
   });
-  con.keyOn(1);
+  con.keyOn(EventKey::F1);
   keys("{F1}{F1}");
   EXPECT_THROW(con.readKey(), BasicError);
-  EXPECT_EQ(con.keyState(1), KeyState::On);
+  EXPECT_EQ(con.keyState(EventKey::F1), KeyState::On);
   EXPECT_THROW(con.readKey(), BasicError);
   EXPECT_EQ(calls, 2);
 }
 
 TEST_F(KeyboardTest, EventKeyNumbersOutsideTheRangeAreError5) {
-  for (const int k : {0, 15}) {
-    SCOPED_TRACE(k);
+  for (const int n : {0, 15}) {
+    SCOPED_TRACE(n);
+    const auto k = static_cast<EventKey>(n);
     EXPECT_EQ(errorOf([&] { con.keyOn(k); }), 5);
     EXPECT_EQ(errorOf([&] { con.keyOff(k); }), 5);
     EXPECT_EQ(errorOf([&] { con.setKeyHandler(k, {}); }), 5);
   }
-  EXPECT_EQ(errorOf([&] { con.setKeyText(11, "x"); }), 5);
+  EXPECT_EQ(errorOf([&] { con.setKeyText(EventKey::CursorUp, "x"); }), 5);
 }
 
 TEST_F(KeyboardTest, BeepIs800Hz) {

@@ -261,7 +261,7 @@ TEST_F(ReadLineTest, TheReplyIsEchoedInTheCurrentColour) {
 }
 
 TEST_F(ReadLineTest, KeyTextsAreTypedIntoTheReply) {
-  con.setKeyText(7, "12");
+  con.setKeyText(EventKey::F7, "12");
   keys("{F7}3{Enter}");
   EXPECT_EQ(std::get<Single>(con.readLine("", kNumber)[0]).value(), 123.0f);
 }

@@ -311,7 +311,7 @@ TEST_F(ScreenTest, TemplateIsWrittenAsItStands) {
 }
 
 TEST_F(ScreenTest, KeyLabelLineShowsKeyTexts) {
-  con.setKeyText(1, "help");
+  con.setKeyText(EventKey::F1, "help");
   con.showKeyLabels(true);
   EXPECT_EQ(row(25).substr(0, 9), "1help   2");
   con.setCursor(24, 1);

@@ -1,7 +1,6 @@
 #pragma once
-// A console on the script host, run in a fresh temporary directory (the programs open their
-// files by name in the current directory), with the helpers the element-file and setup tests
-// share.
+// A console on the script host with files held in memory, and the helpers the element-file and
+// setup tests share.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,33 +11,28 @@
 #include "console/basic_error.h"
 #include "console/console.h"
 #include "console/screen.h"
-#include "console/text_file.h"
 #include "hosts/script/script_host.h"
-#include "tests/support/temp_directory.h"
+#include "tests/support/memory_file_system.h"
 
 namespace hestiva::testing {
 
-class ConsoleInTempDirectory : public ::testing::Test {
+class ConsoleWithFiles : public ::testing::Test {
  protected:
-  void TearDown() override { console::OutputFile::setWriteFault(nullptr); }
-
   // Types the text and Enter.
   void typeLine(const std::string& text) { host.addKeys(text + "{Enter}"); }
   // The 800 Hz beeps so far (the refusal chirp of a reply uses other tones).
   int beeps() const { return static_cast<int>(hosts::plainBeepCount(host.beeps())); }
   std::string readFile(const std::string& name) const {
-    const auto files = dir.files();
-    const auto it = files.find(name);
-    return it == files.end() ? std::string("(no file)") : it->second;
+    return files.file(name).value_or("(no file)");
   }
   // Runs the write with the disk filling (error 61) at each of the given writes: every attempt
-  // must raise the error and leave the file `name`, the only one in the directory, holding `old`.
-  // Then runs it once more without a fault and returns the number of writes it made.
+  // must raise the error and leave the file `name`, the only one there, holding `old`. Then runs
+  // it once more without a fault and returns the number of writes it made.
   int writesWithDiskFullAt(std::initializer_list<int> failing, const std::string& name,
                            const std::string& old, const std::function<void()>& write) {
     for (const int at : failing) {
       SCOPED_TRACE(at);
-      console::OutputFile::setWriteFault([at](int n) { return n == at ? 61 : 0; });
+      files.failWrite(at, 61);
       try {
         write();
         ADD_FAILURE() << "the write did not fail";
@@ -47,22 +41,20 @@ class ConsoleInTempDirectory : public ::testing::Test {
       }
       EXPECT_EQ(readFile(name), old);
       EXPECT_EQ(fileNames(), std::vector<std::string>{name});
+      EXPECT_EQ(files.openWriters(), 0) << "the temporary file is gone";
     }
-    int writes = 0;
-    console::OutputFile::setWriteFault([&writes](int n) {
-      writes = n;
-      return 0;
-    });
+    files.clearFaults();
+    const int before = files.writesMade();
     write();
-    return writes;
+    return files.writesMade() - before;
   }
   std::vector<std::string> fileNames() const {
     std::vector<std::string> names;
-    for (const auto& [name, bytes] : dir.files()) names.push_back(name);
+    for (const auto& [name, bytes] : files.files()) names.push_back(name);
     return names;
   }
 
-  TempDirectory dir;
+  MemoryFileSystem files;
   hosts::ScriptHost host;
   console::Console console{host};
 };

@@ -3,7 +3,6 @@
 
 #include <string>
 
-#include "console/text_file.h"
 #include "tests/elementfiles/example_house.h"
 #include "tests/support/program.h"
 
@@ -86,10 +85,10 @@ TEST(ElementFilesScenario, OptionNineWithAMissingFileKeepsTheBuilding) {
 }
 
 TEST(ElementFilesScenario, AFailedSaveShowsTheErrorNumberAndKeepsTheOldFile) {
-  console::OutputFile::setWriteFault([](int) { return 70; });
+  MemoryFileSystem files;
+  files.failEveryWrite(70);
   const ProgramRun run =
-      runHestiva({.files = {{"HOUSE.DAT", kHouse}}, .keys = "8HOUSE.DAT{Enter}"});
-  console::OutputFile::setWriteFault(nullptr);
+      runHestiva({.files = {{"HOUSE.DAT", kHouse}}, .keys = "8HOUSE.DAT{Enter}"}, files);
   EXPECT_EQ(run.files.at("HOUSE.DAT"), kHouse);
   EXPECT_EQ(run.files.size(), 2u);
   EXPECT_EQ(trimmed(ProgramRun::row(run.frames.back().screen, 25)).substr(0, 64),

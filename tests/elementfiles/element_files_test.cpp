@@ -9,7 +9,6 @@
 
 #include "console/basic_error.h"
 #include "console/console.h"
-#include "console/text_file.h"
 #include "elementfiles/directory_listing.h"
 #include "hosts/script/script_host.h"
 #include "shell/run_state.h"
@@ -72,7 +71,7 @@ std::string building(const RunState& s) {
   return out.str();
 }
 
-class ElementFilesTest : public testing::ConsoleInTempDirectory {
+class ElementFilesTest : public testing::ConsoleWithFiles {
  protected:
   void SetUp() override {
     shell::initializeRunState(state);
@@ -101,7 +100,7 @@ class ElementFilesTest : public testing::ConsoleInTempDirectory {
   std::string screenRow(int row) const { return rowTrimmed(console.screen(), row); }
 
   RunState state;
-  shell::Session session{console, state};
+  shell::Session session{console, state, files};
 };
 
 TEST_F(ElementFilesTest, SaveWritesTheExampleFileByteForByte) {
@@ -160,8 +159,8 @@ TEST_F(ElementFilesTest, EmptyFileNameIgnoresTheCommand) {
 }
 
 TEST_F(ElementFilesTest, QuestionMarkListsTheDirectoryAndAsksAgain) {
-  dir.write("HOUSE.DAT", kExampleFile);
-  dir.write("INITVAL.DFV", "x");
+  files.put("HOUSE.DAT", kExampleFile);
+  files.put("INITVAL.DFV", "x");
   typeLine("?");
   typeLine("-1");
   typeLine("");
@@ -176,7 +175,7 @@ TEST_F(ElementFilesTest, QuestionMarkListsTheDirectoryAndAsksAgain) {
 
 TEST_F(ElementFilesTest, LoadReadsTheExampleFileAndLeavesLaterEntries) {
   otherBuilding();
-  dir.write("HOUSE.DAT", kExampleFile + "\x1a");
+  files.put("HOUSE.DAT", kExampleFile + "\x1a");
   loadElementFile(session);
 
   RunState expected = state;
@@ -197,7 +196,7 @@ TEST_F(ElementFilesTest, AnEmptyLineWhereANumberStandsReadsAsZero) {
   const std::size_t at = file.rfind(" 9 \r\n");
   ASSERT_NE(at, std::string::npos);
   file.replace(at, 5, "\r\n");
-  dir.write("HOUSE.DAT", file + "\x1a");
+  files.put("HOUSE.DAT", file + "\x1a");
   loadElementFile(session);
   EXPECT_EQ(beeps(), 0);
   EXPECT_EQ(state.weeklyUses[3], Single(7));
@@ -279,7 +278,7 @@ class LoadFailureTest : public ElementFilesTest {
     const std::string before = building(state);
     const int beepsBefore = beeps();
     console.clearScreen();
-    dir.write("HOUSE.DAT", bytes);
+    files.put("HOUSE.DAT", bytes);
     loadElementFile(session);
     EXPECT_EQ(building(state), before);
     EXPECT_EQ(beeps() - beepsBefore, 2);
@@ -326,7 +325,7 @@ TEST_F(LoadFailureTest, SurfaceCountOutsideTheList) {
   };
   // The same layout with 25 surfaces is read.
   otherBuilding();
-  dir.write("HOUSE.DAT", file("25", 25));
+  files.put("HOUSE.DAT", file("25", 25));
   loadElementFile(session);
   ASSERT_EQ(beeps(), 0);
   EXPECT_EQ(state.surfaceCount, Single(25));
@@ -340,7 +339,7 @@ TEST_F(LoadFailureTest, SurfaceCountOutsideTheList) {
 
 TEST_F(ElementFilesTest, FailedSaveKeepsTheOldFile) {
   const std::string old = kExampleFile + "\x1a";
-  dir.write("HOUSE.DAT", old);
+  files.put("HOUSE.DAT", old);
   state.runTitle = "New building";
   state.surfaceCount = 0;
   // The disk fills at the first write, in the middle of the file, or at the very last byte;
@@ -376,16 +375,16 @@ TEST(ListingEntryTest, NamesAsShown) {
 }
 
 TEST_F(ElementFilesTest, ListingShowsSixNamesToALineAndOnlyOrdinaryFiles) {
-  for (int i = 1; i <= 7; ++i) dir.write("F" + std::to_string(i) + ".DAT", "x");
-  dir.write(".hidden", "x");
-  std::filesystem::create_directory("SUBDIR");
-  dir.write("verylongname.text", "x");
+  for (int i = 1; i <= 7; ++i) files.put("F" + std::to_string(i) + ".DAT", "x");
+  files.put(".hidden", "x");
+  files.addFolder("SUBDIR");
+  files.put("verylongname.text", "x");
 
-  EXPECT_EQ(listedFileNames("."),
+  EXPECT_EQ(listedFileNames(files),
             (std::vector<std::string>{"F1.DAT", "F2.DAT", "F3.DAT", "F4.DAT", "F5.DAT", "F6.DAT",
                                       "F7.DAT", "verylongname.text"}));
   console.clearScreen();
-  listDirectory(console);
+  listDirectory(console, files);
   EXPECT_EQ(screenRow(1),
             "F1      .DAT F2      .DAT F3      .DAT F4      .DAT F5      .DAT F6      .DAT");
   EXPECT_EQ(screenRow(2), "F7      .DAT verylongname.text");
@@ -394,10 +393,10 @@ TEST_F(ElementFilesTest, ListingShowsSixNamesToALineAndOnlyOrdinaryFiles) {
 }
 
 TEST_F(ElementFilesTest, ListingOfADirectoryWithoutFilesIsError53) {
-  std::filesystem::create_directory("SUBDIR");
-  dir.write(".hidden", "x");
+  files.addFolder("SUBDIR");
+  files.put(".hidden", "x");
   try {
-    listDirectory(console);
+    listDirectory(console, files);
     ADD_FAILURE() << "no error";
   } catch (const console::BasicError& e) {
     EXPECT_EQ(e.number, 53);

@@ -333,8 +333,8 @@ TEST_F(Help, SavedPositionIsRoundedAndAnInvalidOneIsIllegalFunctionCall) {
 // it closes; the key that ends the second page ends it, and the interrupted wait goes on.
 TEST_F(Help, F1DuringItsOwnPageIsServedAgainAfterItCloses) {
   rig.state.helpContext = 4;
-  rig.console.setKeyHandler(1, [this] { showHelp(rig.session); });
-  rig.console.keyOn(1);
+  rig.console.setKeyHandler(console::EventKey::F1, [this] { showHelp(rig.session); });
+  rig.console.keyOn(console::EventKey::F1);
   rig.host.type({f1(), f1(), key('a'), key('b'), key('z')});
   const std::string got = rig.console.waitKey();
   EXPECT_EQ(got, "z");
@@ -378,8 +378,8 @@ TEST_F(Help, PageSixIsTheRValuePickerWithoutAPause) {
 // the page now active.
 TEST_F(Help, F1DuringAPageOpenedByAReplyNestsAndTheFirstClearsPageZero) {
   rig.state.helpContext = 5;
-  rig.console.setKeyHandler(1, [this] { showHelp(rig.session); });
-  rig.console.keyOn(1);
+  rig.console.setKeyHandler(console::EventKey::F1, [this] { showHelp(rig.session); });
+  rig.console.keyOn(console::EventKey::F1);
   rig.console.setCursor(3, 1);
   rig.console.writeText("question");
   rig.state.cursorRow = 3;

@@ -9,7 +9,6 @@
 
 #include "console/basic_error.h"
 #include "console/console.h"
-#include "console/text_file.h"
 #include "hosts/script/script_host.h"
 #include "shell/run_state.h"
 #include "shell/shell.h"
@@ -42,7 +41,7 @@ const console::Screen* shownWith(const std::vector<console::Screen>& screens, in
   return nullptr;
 }
 
-class SetupTest : public testing::ConsoleInTempDirectory {
+class SetupTest : public testing::ConsoleWithFiles {
  protected:
   // Answers the adapter question and then the 28 value questions (empty replies past the list).
   void answer(const std::string& adapter, const std::vector<std::string>& values = {}) {
@@ -53,7 +52,7 @@ class SetupTest : public testing::ConsoleInTempDirectory {
 
 TEST_F(SetupTest, CapitalCAndEnterEverywhereWritesTheDefaults) {
   answer("C");
-  runSetup(console);
+  runSetup(console, files);
   const std::string bytes = readFile("INITVAL.DFV");
   EXPECT_EQ(bytes, testing::defaultInitialValues());
   // The records the file format gives as examples, character for character.
@@ -66,7 +65,7 @@ TEST_F(SetupTest, CapitalCAndEnterEverywhereWritesTheDefaults) {
 
   shell::RunState state;
   shell::initializeRunState(state);
-  shell::readInitialValues(state);
+  shell::readInitialValues(files, state);
   EXPECT_EQ(state.monochromeDisplay, 0);
   EXPECT_EQ(state.loadFactor[1], Single(2233));
   EXPECT_EQ(state.loadFactor[2], Single(1657));
@@ -89,7 +88,7 @@ TEST_F(SetupTest, OnlyTheFirstCapitalLetterOfTheAdapterReplyCounts) {
   typeLine("");
   typeLine("yes");
   answer("Mono");
-  runSetup(console);
+  runSetup(console, files);
   EXPECT_EQ(readFile("INITVAL.DFV"), testing::defaultInitialValues(true));
 
   // The question stood at row 8, column 12 each time it was asked.
@@ -111,7 +110,7 @@ TEST_F(SetupTest, RepliesAreWrittenAsTypedAndZeroKeepsTheDefault) {
   values[15] = " 105.25 ";
   values[27] = "1e-3";  // cost of cooling
   answer("C", values);
-  runSetup(console);
+  runSetup(console, files);
 
   // Records 2, 4, 17 and 29 as typed; record 16 (latitude) keeps its default.
   EXPECT_EQ(readFile("INITVAL.DFV"),
@@ -127,7 +126,7 @@ TEST_F(SetupTest, ANonNumberIsRefusedAndAskedAgain) {
   typeLine("1,2");
   typeLine("3000");
   for (int i = 0; i < 27; ++i) typeLine("");
-  runSetup(console);
+  runSetup(console, files);
   EXPECT_EQ(readFile("INITVAL.DFV"),
             testing::initialValuesWith({{2, record(" 3000", "HEATING DEGREE-DAYS")}}));
 
@@ -143,7 +142,7 @@ TEST_F(SetupTest, ANonNumberIsRefusedAndAskedAgain) {
 
 TEST_F(SetupTest, TheFramedScreenStandsOneRowHigherThanDrawn) {
   answer("C");
-  runSetup(console);
+  runSetup(console, files);
   const console::Screen& screen = host.screens().front();
   auto frame = [](int left, int fill, int right) {
     return std::string(7, ' ') + static_cast<char>(left) +
@@ -179,7 +178,7 @@ TEST_F(SetupTest, TheFramedScreenStandsOneRowHigherThanDrawn) {
 
 TEST_F(SetupTest, ValueQuestionsAtRowsSixAndEight) {
   answer("C");
-  runSetup(console);
+  runSetup(console, files);
   auto padded = [](std::string text) {
     text.resize(60, ' ');
     return text;
@@ -211,7 +210,7 @@ TEST_F(SetupTest, ValueQuestionsAtRowsSixAndEight) {
 
 TEST_F(SetupTest, TheLastScreenShowsTheRecordsWithoutTheApostrophe) {
   answer("C");
-  runSetup(console);
+  runSetup(console, files);
   const console::Screen& screen = console.screen();
   // 29 lines, each with a line end: the first six have scrolled away, row 24 is empty.
   EXPECT_EQ(rowTrimmed(screen, 1), " 25" + std::string(11, ' ') + "Apr. sunny days");
@@ -223,31 +222,31 @@ TEST_F(SetupTest, TheLastScreenShowsTheRecordsWithoutTheApostrophe) {
 }
 
 TEST_F(SetupTest, NothingIsWrittenBeforeTheLastAnswer) {
-  dir.write("INITVAL.DFV", "old file");
+  files.put("INITVAL.DFV", "old file");
   typeLine("C");
   for (int i = 0; i < 27; ++i) typeLine("");
-  EXPECT_THROW(runSetup(console), hosts::ScriptEnded);
+  EXPECT_THROW(runSetup(console, files), hosts::ScriptEnded);
   EXPECT_EQ(readFile("INITVAL.DFV"), "old file");
   EXPECT_EQ(fileNames(), std::vector<std::string>{"INITVAL.DFV"});
 }
 
 TEST_F(SetupTest, AWriteFailureKeepsTheOldFile) {
-  dir.write("INITVAL.DFV", "old file");
+  files.put("INITVAL.DFV", "old file");
   // The disk fills at the first write, in the middle of the file, or at its byte 26 (five writes
   // to a record, then the byte 26 at close).
   const int writes = writesWithDiskFullAt({1, 73, 146}, "INITVAL.DFV", "old file", [this] {
     answer("C");
-    runSetup(console);
+    runSetup(console, files);
   });
   EXPECT_EQ(writes, 146);
   EXPECT_EQ(readFile("INITVAL.DFV"), testing::defaultInitialValues());
 }
 
 TEST_F(SetupTest, AWriteFailureStopsWithTheErrorText) {
-  dir.write("INITVAL.DFV", "old file");
-  console::OutputFile::setWriteFault([](int) { return 61; });
+  files.put("INITVAL.DFV", "old file");
+  files.failEveryWrite(61);
   answer("C");
-  EXPECT_EQ(setupProgram(console), kWriteFailed);
+  EXPECT_EQ(setupProgram(console, files), kWriteFailed);
   // A line end, the text and a line end, below the records shown so far.
   const console::Screen& screen = host.lastScreen();
   const int row = screen.cursorRow - 1;
@@ -260,7 +259,7 @@ TEST_F(SetupTest, AWriteFailureStopsWithTheErrorText) {
 
 TEST_F(SetupTest, TheProgramEndsWithTheFileInPlace) {
   answer("M");
-  EXPECT_EQ(setupProgram(console), kWritten);
+  EXPECT_EQ(setupProgram(console, files), kWritten);
   EXPECT_EQ(readFile("INITVAL.DFV"), testing::defaultInitialValues(true));
   EXPECT_EQ(rowTrimmed(host.lastScreen(), 23), " 6            Cost of cooling");
 }

@@ -11,7 +11,7 @@
 #include "shell/run_state.h"
 #include "shell/shell.h"
 #include "tests/support/initial_values_file.h"
-#include "tests/support/temp_directory.h"
+#include "tests/support/memory_file_system.h"
 
 namespace hestiva::shell {
 namespace {
@@ -24,10 +24,10 @@ class InitialValuesTest : public ::testing::Test {
  protected:
   // Reads the file with these bytes into a freshly initialized run state.
   RunState read(const std::string& bytes) {
-    dir.write(kInitialValuesFile, bytes);
+    files.put(kInitialValuesFile, bytes);
     RunState s;
     initializeRunState(s);
-    readInitialValues(s);
+    readInitialValues(files, s);
     return s;
   }
   // The error number that reading the file (or its absence) raises, 0 for none.
@@ -35,13 +35,13 @@ class InitialValuesTest : public ::testing::Test {
     RunState s;
     initializeRunState(s);
     try {
-      readInitialValues(s);
+      readInitialValues(files, s);
     } catch (const console::BasicError& e) {
       return e.number;
     }
     return 0;
   }
-  testing::TempDirectory dir;
+  testing::MemoryFileSystem files;
 };
 
 TEST_F(InitialValuesTest, FileWithEveryDefault) {
@@ -125,12 +125,12 @@ TEST_F(InitialValuesTest, MissingShortOrEmptyFile) {
 
   std::vector<std::string> lines = testing::defaultInitialValueLines();
   lines.pop_back();
-  dir.write(kInitialValuesFile, testing::initialValuesFile(lines));
+  files.put(kInitialValuesFile, testing::initialValuesFile(lines));
   EXPECT_EQ(readError(), 62);  // 28 records: "Input past end"
 
-  dir.write(kInitialValuesFile, "");
+  files.put(kInitialValuesFile, "");
   EXPECT_EQ(readError(), 62);
-  dir.write(kInitialValuesFile, "\x1A");
+  files.put(kInitialValuesFile, "\x1A");
   EXPECT_EQ(readError(), 62);
 }
 
@@ -154,11 +154,11 @@ TEST_F(InitialValuesTest, RecordWriterLaysOutValueZoneApostropheAndDescription) 
   // clang-format on
   for (const Case& c : cases) {
     {
-      console::OutputFile file("RECORD.TXT");
+      console::OutputFile file(files, "RECORD.TXT");
       writeInitialRecord(file, c.value, c.description);
       file.close();
     }
-    EXPECT_EQ(dir.files().at("RECORD.TXT"), std::string(c.expected) + '\x1A') << c.description;
+    EXPECT_EQ(files.files().at("RECORD.TXT"), std::string(c.expected) + '\x1A') << c.description;
   }
 }
 
@@ -195,11 +195,11 @@ TEST_F(InitialValuesTest, WriterAndReaderAgreeOnTheDefaultFile) {
       {6, "Cost of cooling"},
   };
   {
-    console::OutputFile file(kInitialValuesFile);
+    console::OutputFile file(files, kInitialValuesFile);
     for (const auto& [value, description] : records) writeInitialRecord(file, value, description);
     file.close();
   }
-  EXPECT_EQ(dir.files().at(kInitialValuesFile), defaultInitialValues());
+  EXPECT_EQ(files.files().at(kInitialValuesFile), defaultInitialValues());
 }
 
 }  // namespace

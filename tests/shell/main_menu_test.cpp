@@ -25,13 +25,13 @@ std::string padded(std::string text) {
 
 TEST(StartUpOrder, StepsAndTheValuesEachStepSees) {
   ShellRig rig;
-  rig.dir.write("INITVAL.DFV",
+  rig.files.put("INITVAL.DFV",
                 initialValuesWith({{27, " 13                'Annual fuel escalation rate"}}));
   std::vector<std::string> calls;
   rig.session.showWelcome = [&](shell::Session& s) {
     // The initial values are read and the keys set up before the welcome screen.
     EXPECT_EQ(s.state.fuelEscalation, Single(13));
-    EXPECT_EQ(s.console.keyState(1), KeyState::On);
+    EXPECT_EQ(s.console.keyState(console::EventKey::F1), KeyState::On);
     calls.push_back("welcome");
     s.console.setScreenMode(1);
     s.console.setWidth(80);  // the 640-dot screen, as the welcome screen leaves it
@@ -59,9 +59,10 @@ TEST(StartUpOrder, StepsAndTheValuesEachStepSees) {
 TEST(StartUpOrder, FunctionKeysAsTheMenuWaits) {
   ShellRig rig;
   EXPECT_FALSE(rig.run(""));
-  for (int key : {1, 2, 3, 5, 6}) EXPECT_EQ(rig.console.keyState(key), KeyState::On) << key;
+  for (int key : {1, 2, 3, 5, 6})
+    EXPECT_EQ(rig.console.keyState(static_cast<console::EventKey>(key)), KeyState::On) << key;
   for (int key : {4, 7, 8, 9, 10, 11, 12, 13, 14})
-    EXPECT_EQ(rig.console.keyState(key), KeyState::Off) << key;
+    EXPECT_EQ(rig.console.keyState(static_cast<console::EventKey>(key)), KeyState::Off) << key;
   EXPECT_FALSE(rig.console.keyLabelsShown());
 }
 

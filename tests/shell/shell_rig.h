@@ -1,6 +1,6 @@
 #pragma once
-// A session of the shell alone on the script host, in a fresh temporary directory holding the
-// default INITVAL.DFV: start-up, the main menu and whatever option routines a test puts in the
+// A session of the shell alone on the script host, with files in memory holding the default
+// INITVAL.DFV: start-up, the main menu and whatever option routines a test puts in the
 // dispatch table. The welcome screen, the element file and the ground tables are left out
 // unless a test sets them, so the keys of a script are the menu's and the option's only.
 #include <string>
@@ -11,13 +11,13 @@
 #include "shell/session.h"
 #include "shell/shell.h"
 #include "tests/support/initial_values_file.h"
+#include "tests/support/memory_file_system.h"
 #include "tests/support/program.h"
-#include "tests/support/temp_directory.h"
 
 namespace hestiva::testing {
 
 struct ShellRig {
-  ShellRig() { dir.write("INITVAL.DFV", defaultInitialValues()); }
+  ShellRig() { files.put("INITVAL.DFV", defaultInitialValues()); }
 
   // Runs start-up and the menu with these keys; true if the program ended by itself, false when
   // it waited for a key after the last one.
@@ -35,11 +35,11 @@ struct ShellRig {
   static std::string row(const console::Screen& screen, int r) { return hosts::rowText(screen, r); }
   std::size_t plainBeeps() const { return hosts::plainBeepCount(host.beeps()); }
 
-  TempDirectory dir;
+  MemoryFileSystem files;
   detail::FrameHost host{std::vector<console::KeyPress>{}, kTestClock};
   console::Console console{host};
   shell::RunState state;
-  shell::Session session{console, state};
+  shell::Session session{console, state, files};
 };
 
 }  // namespace hestiva::testing

@@ -1,6 +1,6 @@
 #pragma once
-// Runs the whole of Hestiva, exactly as main() runs it, on the script host, in a fresh temporary
-// directory, and hands back what a person would have seen and what the run left on the disk.
+// Runs the whole of Hestiva, exactly as main() runs it, on the script host, with its files in
+// memory, and hands back what a person would have seen and what the run left on the disk.
 //
 //   #include "tests/support/program.h"
 //   using namespace hestiva::testing;
@@ -11,7 +11,7 @@
 //   initialValues  the bytes of INITVAL.DFV; default: the file setup writes with every default
 //                  and a colour adapter (defaultInitialValues(true) for a monochrome one);
 //                  std::nullopt: no INITVAL.DFV at all.
-//   files          further files put in the directory first, by name (e.g. "HOUSE.DAT").
+//   files          further files put in the current folder first, by name (e.g. "HOUSE.DAT").
 //   welcomeKey     the key script that ends the welcome screen, sent before `keys` (default a
 //                  space; "" to script the welcome screen yourself).
 //   keys           the key script (hosts::parseKeys: characters, {Enter}, {F1}..{F10}, {Bksp},
@@ -26,10 +26,12 @@
 //                  each with the number of keys delivered and of beeps sounded before it.
 //   finalScreen    the console's screen when the run ended.
 //   beeps          every tone asked for (the 800 Hz beep, the 1000/500 Hz refusal chirp).
-//   files          every file left in the directory, by name, with its bytes.
+//   files          every file left in the file system, by name, with its bytes.
 //   row(screen, r) row r of a screen's visible page as code-page-437 bytes (80 characters).
 //   framesAfterKeys(n) the frames presented after the first n keys of `keys` were delivered
 //                  (the welcome key not counted).
+// runHestiva(setup, files) runs with a file system the test has prepared (a write that fails, a
+// read-only file): the setup's files are put in it first.
 #include <cstddef>
 #include <map>
 #include <optional>
@@ -42,7 +44,7 @@
 #include "hosts/script/script_host.h"
 #include "programs/wiring/wiring.h"
 #include "tests/support/initial_values_file.h"
-#include "tests/support/temp_directory.h"
+#include "tests/support/memory_file_system.h"
 
 namespace hestiva::testing {
 
@@ -101,17 +103,16 @@ class FrameHost : public hosts::ScriptHost {
 
 }  // namespace detail
 
-inline ProgramRun runHestiva(const ProgramSetup& setup) {
-  TempDirectory dir;
-  if (setup.initialValues) dir.write("INITVAL.DFV", *setup.initialValues);
-  for (const auto& [name, bytes] : setup.files) dir.write(name, bytes);
+inline ProgramRun runHestiva(const ProgramSetup& setup, MemoryFileSystem& files) {
+  if (setup.initialValues) files.put("INITVAL.DFV", *setup.initialValues);
+  for (const auto& [name, bytes] : setup.files) files.put(name, bytes);
 
   ProgramRun run;
   run.welcomeKeys = hosts::parseKeys(setup.welcomeKey).size();
   detail::FrameHost host(setup.welcomeKey + setup.keys, setup.clock);
   console::Console console(host);
   try {
-    run.status = wiring::runProgram(console, &run.stopMessage);
+    run.status = wiring::runProgram(console, files, &run.stopMessage);
     run.end = run.status == wiring::kNormalEnd ? ProgramRun::End::Normal : ProgramRun::End::Stopped;
   } catch (const hosts::ScriptEnded&) {
     run.end = ProgramRun::End::KeysRanOut;
@@ -123,8 +124,13 @@ inline ProgramRun runHestiva(const ProgramSetup& setup) {
   run.frames = host.frames;
   run.finalScreen = console.screen();
   run.beeps = host.beeps();
-  run.files = dir.files();
+  run.files = files.files();
   return run;
+}
+
+inline ProgramRun runHestiva(const ProgramSetup& setup) {
+  MemoryFileSystem files;
+  return runHestiva(setup, files);
 }
 
 }  // namespace hestiva::testing

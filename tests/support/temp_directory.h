@@ -1,8 +1,8 @@
 #pragma once
-// A fresh temporary directory that becomes the current directory for as long as the object
-// lives (the programs open their files by name in the current directory), with helpers to put
-// files there and read back what the program left.
-#include <unistd.h>
+// A fresh temporary directory for as long as the object lives, for tests of the disk's file
+// system (hosts::PosixFileSystem rooted there), with helpers to put files there and read back
+// what was left. The current directory is never changed.
+#include <stdlib.h>  // mkdtemp
 
 #include <cstdlib>
 #include <filesystem>
@@ -20,14 +20,14 @@ class TempDirectory {
     std::string pattern = (std::filesystem::temp_directory_path() / "hestiva-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(path_);
   }
   TempDirectory(const TempDirectory&) = delete;
   TempDirectory& operator=(const TempDirectory&) = delete;
   ~TempDirectory() {
     std::error_code ignored;
-    std::filesystem::current_path(previous_, ignored);
+    // A test may have made the directory read-only.
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
     std::filesystem::remove_all(path_, ignored);
   }
 
@@ -52,7 +52,6 @@ class TempDirectory {
 
  private:
   std::filesystem::path path_;
-  std::filesystem::path previous_;
 };
 
 }  // namespace hestiva::testing

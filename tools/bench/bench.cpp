@@ -15,7 +15,7 @@
 #include "hosts/terminal/renderer.h"
 #include "programs/wiring/wiring.h"
 #include "tests/support/initial_values_file.h"
-#include "tests/support/temp_directory.h"
+#include "tests/support/memory_file_system.h"
 
 namespace {
 
@@ -78,15 +78,15 @@ const char* kSession =
     "{F10}y{Enter}";
 
 void ScriptedSession(benchmark::State& state) {
-  testing::TempDirectory dir;
-  dir.write("INITVAL.DFV", testing::defaultInitialValues());
+  testing::MemoryFileSystem files;
+  files.put("INITVAL.DFV", testing::defaultInitialValues());
   const auto keys = hosts::parseKeys(kSession);
   std::size_t delivered = 0;
   for (auto _ : state) {
     hosts::ScriptHost host(keys);
     console::Console console(host);
     try {
-      benchmark::DoNotOptimize(wiring::runProgram(console));
+      benchmark::DoNotOptimize(wiring::runProgram(console, files));
     } catch (const hosts::ScriptEnded&) {
       state.SkipWithError("the session ran out of keys before F10 and y");
       break;
@@ -102,13 +102,13 @@ BENCHMARK(ScriptedSession)->Unit(benchmark::kMillisecond);
 // Start-up to the first frame: initial values read, tables filled, the welcome screen drawn and
 // presented, up to its wait for a key (where the script, having no key, ends the run).
 void StartToWelcome(benchmark::State& state) {
-  testing::TempDirectory dir;
-  dir.write("INITVAL.DFV", testing::defaultInitialValues());
+  testing::MemoryFileSystem files;
+  files.put("INITVAL.DFV", testing::defaultInitialValues());
   for (auto _ : state) {
     hosts::ScriptHost host(std::vector<console::KeyPress>{});
     console::Console console(host);
     try {
-      wiring::runProgram(console);
+      wiring::runProgram(console, files);
     } catch (const hosts::ScriptEnded&) {
     }
     if (host.screens().empty()) {
@@ -121,12 +121,12 @@ BENCHMARK(StartToWelcome)->Unit(benchmark::kMillisecond);
 
 // The main menu as the program draws it, for the renderer benchmarks.
 console::Screen menuScreen() {
-  testing::TempDirectory dir;
-  dir.write("INITVAL.DFV", testing::defaultInitialValues());
+  testing::MemoryFileSystem files;
+  files.put("INITVAL.DFV", testing::defaultInitialValues());
   hosts::ScriptHost host(hosts::parseKeys(" "));
   console::Console console(host);
   try {
-    wiring::runProgram(console);
+    wiring::runProgram(console, files);
   } catch (const hosts::ScriptEnded&) {
   }
   return host.lastScreen();

@@ -12,14 +12,15 @@
 #include "console/text_file.h"
 #include "elementfiles/element_files.h"
 #include "shell/run_state.h"
-#include "tools/fuzz/fuzz_support.h"
+#include "tests/support/memory_file_system.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace hestiva;
-  fuzz::writeFile("FUZZ.DAT", std::string_view(reinterpret_cast<const char*>(data), size));
+  testing::MemoryFileSystem files;
+  files.put("FUZZ.DAT", std::string_view(reinterpret_cast<const char*>(data), size));
   elementfiles::ElementData read;
   try {
-    console::InputFile file("FUZZ.DAT", console::InputFile::NumberStart::SkipBlanks);
+    console::InputFile file(files, "FUZZ.DAT", console::InputFile::NumberStart::SkipBlanks);
     read = elementfiles::readElementData(file);
   } catch (const console::BasicError&) {
     return 0;

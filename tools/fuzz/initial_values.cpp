@@ -12,16 +12,16 @@
 #include "console/basic_error.h"
 #include "shell/run_state.h"
 #include "shell/shell.h"
-#include "tools/fuzz/fuzz_support.h"
+#include "tests/support/memory_file_system.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace hestiva;
-  fuzz::writeFile(shell::kInitialValuesFile,
-                  std::string_view(reinterpret_cast<const char*>(data), size));
+  testing::MemoryFileSystem files;
+  files.put(shell::kInitialValuesFile, std::string_view(reinterpret_cast<const char*>(data), size));
   shell::RunState state;
   shell::initializeRunState(state);
   try {
-    shell::readInitialValues(state);
+    shell::readInitialValues(files, state);
   } catch (const console::BasicError&) {
     return 0;
   }

@@ -7,8 +7,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -21,6 +19,7 @@
 #include "shell/initial_values.h"
 #include "shell/run_state.h"
 #include "tests/support/initial_values_file.h"
+#include "tests/support/memory_file_system.h"
 #include "tools/fuzz/fuzz_support.h"
 
 namespace {
@@ -40,13 +39,11 @@ const std::string& houseFile() {
     s.surfaceRValue[1] = 11;
     s.surfaceName[2] = "Basement floor";
     s.surfaceName[3] = "Below-grade walls";
-    {
-      console::OutputFile file("HOUSE.DAT");
-      elementfiles::writeElementData(file, s);
-      file.close();
-    }
-    std::ifstream in("HOUSE.DAT", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    testing::MemoryFileSystem files;
+    console::OutputFile file(files, "HOUSE.DAT");
+    elementfiles::writeElementData(file, s);
+    file.close();
+    return *files.file("HOUSE.DAT");
   }();
   return bytes;
 }
@@ -55,23 +52,17 @@ const std::string& houseFile() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
-  fuzz::workDirectory();
   static const std::string initialValues = testing::defaultInitialValues();
-  const std::string& house = houseFile();
-  fuzz::clearWorkDirectory(shell::kInitialValuesFile);
-  fuzz::writeFile(shell::kInitialValuesFile, initialValues);
-  if (data[0] & 1) fuzz::writeFile("HOUSE.DAT", house);
+  testing::MemoryFileSystem files;
+  files.put(shell::kInitialValuesFile, initialValues);
+  if (data[0] & 1) files.put("HOUSE.DAT", houseFile());
 
   std::vector<console::KeyPress> keys = fuzz::keysFromBytes(data + 1, size - 1);
-  // A typed file name stays in the working directory: no "/" reaches the program.
-  for (console::KeyPress& key : keys) {
-    if (key.kind == console::KeyPress::Kind::Character && key.code == '/') key.code = '_';
-  }
   hosts::ScriptHost host(std::move(keys));
   host.recordScreens(false);  // a run presents thousands of screens and none is looked at
   console::Console console(host);
   try {
-    const int status = wiring::runProgram(console);
+    const int status = wiring::runProgram(console, files);
     if (status != wiring::kNormalEnd) {
       std::fprintf(stderr, "Hestiva stopped with status %d\n", status);
       std::abort();
