@@ -15,6 +15,11 @@ if(HESTIVA_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
                       -fsanitize-coverage-ignorelist=${PROJECT_SOURCE_DIR}/tools/fuzz/coverage_ignore.txt)
   add_link_options(-fsanitize=address,undefined)
+  # The screen model compares cursor positions, cell counts and codes with the screen's own
+  # constants on every character written; tracing those comparisons teaches the fuzzer nothing
+  # and halves the speed of the whole-program harness. Its branches are still covered.
+  set_source_files_properties(${PROJECT_SOURCE_DIR}/console/console.cpp
+                              PROPERTIES COMPILE_OPTIONS -fno-sanitize-coverage=trace-cmp)
 endif()
 
 function(hestiva_fuzzers)

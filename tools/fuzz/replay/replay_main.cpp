@@ -6,7 +6,8 @@
 //   replay_<name> [--repeat N] PATH ...
 //
 // --repeat N runs every input N times (for timing and profiling a harness).
-// Every file is read before the first run: the harnesses change the current directory.
+// Every file is read before the first run, so relative paths hold even if a harness changes the
+// current directory.
 #include <algorithm>
 #include <charconv>
 #include <cstddef>
@@ -36,8 +37,8 @@ bool readInput(const std::filesystem::path& path, std::vector<Input>& inputs) {
     std::fprintf(stderr, "replay: cannot read %s\n", path.c_str());
     return false;
   }
-  inputs.push_back(
-      {path.string(), std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())});
+  inputs.push_back({path.string(), std::string(std::istreambuf_iterator<char>(in),
+                                               std::istreambuf_iterator<char>())});
   return true;
 }
 
