@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Short bounded fuzzing runs of every harness (tools/fuzz/<name>.cpp), all at once: builds the
 # fuzz configuration with clang, then runs each fuzz_<name> for the given time from its seed
-# corpus (tests/fuzz/corpus/<name>) and dictionary (tests/fuzz/<name>.dict, if there is one).
+# corpus (tests/fuzz/corpus/<name>), dictionary (tests/fuzz/<name>.dict, if there is one) and
+# libFuzzer options (tests/fuzz/<name>.options, one a line, if there are any).
 # Exits non-zero if any harness found a crash, a hang, a leak or a stray exception.
 #
 #   tools/fuzz.sh [--seconds N | --runs N] [--jobs N] [--build-dir DIR] [--no-build] [name ...]
@@ -67,6 +68,11 @@ for name in "${names[@]}"; do
     args+=(-max_total_time="$seconds")
   fi
   [ -f "$root/tests/fuzz/$name.dict" ] && args+=(-dict="$root/tests/fuzz/$name.dict")
+  if [ -f "$root/tests/fuzz/$name.options" ]; then
+    while read -r option; do
+      case "$option" in '' | '#'*) ;; *) args+=("$option") ;; esac
+    done <"$root/tests/fuzz/$name.options"
+  fi
   seeds=()
   [ -d "$root/tests/fuzz/corpus/$name" ] && seeds+=("$root/tests/fuzz/corpus/$name")
   for ((job = 1; job <= jobs; job++)); do
