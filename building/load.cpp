@@ -91,13 +91,12 @@ void buildingLoadOption(shell::Session& s) {
   }
 }
 
-void newRunDialogue(shell::Session& s) {
+namespace {
+
+// The run's title; "-1" shows the help page and asks again.
+void askRunTitle(shell::Session& s) {
   shell::RunState& st = s.state;
   console::Console& con = s.console;
-
-  st.runTitle.clear();
-  con.clearScreen();
-  shell::showStatusLine(s);
   while (true) {
     con.setCursor(1, 1, true);
     st.helpContext = 5;
@@ -108,6 +107,81 @@ void newRunDialogue(shell::Session& s) {
     saveCursor(s);
     callHelp(s);
   }
+}
+
+// One surface: its name (asked again where it stood after "-1" and the help page), then, for a
+// name, its area and R-value. Returns the name; empty ends the list.
+std::string askSurface(shell::Session& s, std::size_t n) {
+  shell::RunState& st = s.state;
+  console::Console& con = s.console;
+  st.helpContext = 5;
+  saveCursor(s);
+  std::string name;
+  while (true) {
+    toSavedCursor(s);
+    name = shell::readTextReply(con, "Enter surface name      ");
+    if (name != "-1") break;
+    callHelp(s);
+  }
+  if (!name.empty() && n > static_cast<std::size_t>(kNewRunSurfaces)) {
+    // No room for another user surface beside the two basement entries: the loop ends here as
+    // if the name had been left empty.
+    con.beep();
+    name.clear();
+  }
+  st.surfaceName[n] = name;
+  if (name.empty()) return name;
+
+  st.currentSurface = st.surfaceCount;
+  st.entryValue = 0;
+  con.writeText("Enter surface area         ");
+  shell::promptValue(s);
+  st.surfaceArea[n] = st.areaFactor[unitIndex(st)] * st.entryValue;
+
+  st.helpContext = 6;
+  st.entryValue = 0;
+  con.writeText("Enter R-value of surface   ");
+  shell::promptValue(s);
+  st.surfaceRValue[n] = st.entryValue;
+  return name;
+}
+
+// The user's surfaces until an empty name; returns the entry that holds the empty name.
+std::size_t askSurfaces(shell::Session& s) {
+  shell::RunState& st = s.state;
+  s.console.writeText("     Enter 'ENTER' for 'Surface Name' when done.");
+  s.console.newLine();
+  st.surfaceCount = 0;
+  while (true) {
+    st.surfaceCount = st.surfaceCount + Single(1);
+    const std::size_t n = surfaceIndex(st.surfaceCount);
+    if (askSurface(s, n).empty()) return n;
+  }
+}
+
+// Entry n holds the empty name: the basement floor takes it, the below-grade walls the next,
+// each with the model's area and R-value when it was considered, or none.
+void placeBasementEntries(shell::RunState& st, std::size_t n, bool floorAnswer, bool wallAnswer) {
+  st.surfaceCount = Single(static_cast<int>(n)) + Single(1);
+  st.basementSlot = Single(static_cast<int>(n)) - Single(1);
+  st.surfaceName[n] = "Basement floor";
+  st.surfaceArea[n] = floorAnswer ? st.basementFloorArea : Single(0);
+  st.surfaceRValue[n] = floorAnswer ? st.basementFloorRValue : Single(0);
+  st.surfaceName[n + 1] = "Below-grade walls";
+  st.surfaceArea[n + 1] = wallAnswer ? st.belowGradeWallArea : Single(0);
+  st.surfaceRValue[n + 1] = wallAnswer ? st.belowGradeWallRValue : Single(0);
+}
+
+}  // namespace
+
+void newRunDialogue(shell::Session& s) {
+  shell::RunState& st = s.state;
+  console::Console& con = s.console;
+
+  st.runTitle.clear();
+  con.clearScreen();
+  shell::showStatusLine(s);
+  askRunTitle(s);
 
   con.setCursor(std::nullopt, std::nullopt, true);
   shell::askValue(s, "Enter air changes/hour            ", st.airChangesPerHour());
@@ -124,53 +198,8 @@ void newRunDialogue(shell::Session& s) {
   const bool wallAnswer = askYes(s, "Do you want to consider below-grade walls");
   if (wallAnswer) belowGradeWallModel(s);
 
-  con.writeText("     Enter 'ENTER' for 'Surface Name' when done.");
-  con.newLine();
-  st.surfaceCount = 0;
-  std::size_t n = 0;
-  while (true) {
-    st.surfaceCount = st.surfaceCount + Single(1);
-    n = surfaceIndex(st.surfaceCount);
-    st.helpContext = 5;
-    saveCursor(s);
-    std::string name;
-    while (true) {
-      toSavedCursor(s);
-      name = shell::readTextReply(con, "Enter surface name      ");
-      if (name != "-1") break;
-      callHelp(s);
-    }
-    if (!name.empty() && n > static_cast<std::size_t>(kNewRunSurfaces)) {
-      // No room for another user surface beside the two basement entries: the loop ends
-      // here as if the name had been left empty.
-      con.beep();
-      name.clear();
-    }
-    st.surfaceName[n] = name;
-    if (name.empty()) break;
-
-    st.currentSurface = st.surfaceCount;
-    st.entryValue = 0;
-    con.writeText("Enter surface area         ");
-    shell::promptValue(s);
-    st.surfaceArea[n] = st.areaFactor[unitIndex(st)] * st.entryValue;
-
-    st.helpContext = 6;
-    st.entryValue = 0;
-    con.writeText("Enter R-value of surface   ");
-    shell::promptValue(s);
-    st.surfaceRValue[n] = st.entryValue;
-  }
-
-  // Entry n holds the empty name: the basement floor takes it, the below-grade walls the next.
-  st.surfaceCount = Single(static_cast<int>(n)) + Single(1);
-  st.basementSlot = Single(static_cast<int>(n)) - Single(1);
-  st.surfaceName[n] = "Basement floor";
-  st.surfaceArea[n] = floorAnswer ? st.basementFloorArea : Single(0);
-  st.surfaceRValue[n] = floorAnswer ? st.basementFloorRValue : Single(0);
-  st.surfaceName[n + 1] = "Below-grade walls";
-  st.surfaceArea[n + 1] = wallAnswer ? st.belowGradeWallArea : Single(0);
-  st.surfaceRValue[n + 1] = wallAnswer ? st.belowGradeWallRValue : Single(0);
+  const std::size_t n = askSurfaces(s);
+  placeBasementEntries(st, n, floorAnswer, wallAnswer);
 
   calculateBuildingLoad(s);
 }
@@ -199,15 +228,10 @@ BuildingLoad computeBuildingLoad(shell::RunState& st) {
   return r;
 }
 
-void calculateBuildingLoad(shell::Session& s) {
-  shell::RunState& st = s.state;
-  console::Console& con = s.console;
+namespace {
 
-  const BuildingLoad load = computeBuildingLoad(st);
-  const Single totalLoad = load.totalLoad;
-
-  con.clearScreen();
-  shell::showStatusLine(s);
+// The report's surface lines: every entry with an R-value, its share of the total load.
+void writeSurfaceTable(console::Console& con, const shell::RunState& st, Single totalLoad) {
   // clang-format off
   con.writeText("         SURFACE           AREA          R         UA         LOAD");
   con.newLine();
@@ -223,7 +247,11 @@ void calculateBuildingLoad(shell::Session& s) {
     writeRow(con, st.surfaceRowTemplate,
              {st.surfaceName[k], st.surfaceArea[k], st.surfaceRValue[k], st.surfaceUA[k], share});
   }
-  con.newLine();
+}
+
+// The report's two air lines: infiltration and forced ventilation.
+void writeAirTable(console::Console& con, shell::RunState& st, const BuildingLoad& load) {
+  const Single totalLoad = load.totalLoad;
   // clang-format off
   con.writeText(" AIR EXCHANGE SOURCE     AC RATE    VENT RATE   ENERGY        LOAD");
   con.newLine();
@@ -240,6 +268,21 @@ void calculateBuildingLoad(shell::Session& s) {
       con, st.airRowTemplate,
       {st.forcedVentilationLabel, load.ventilationFlow / st.buildingVolume(), load.ventilationFlow,
        load.ventilationLoad, (load.ventilationLoad * Single(100)) / totalLoad});
+}
+
+}  // namespace
+
+void calculateBuildingLoad(shell::Session& s) {
+  shell::RunState& st = s.state;
+  console::Console& con = s.console;
+
+  const BuildingLoad load = computeBuildingLoad(st);
+
+  con.clearScreen();
+  shell::showStatusLine(s);
+  writeSurfaceTable(con, st, load.totalLoad);
+  con.newLine();
+  writeAirTable(con, st, load);
   con.newLine();
   con.newLine();
   con.writeText("Yearly heating requirement is ");

@@ -138,14 +138,9 @@ Single askOnTopLine(console::Console& con, std::string_view question, int blanks
   return value;
 }
 
-}  // namespace
-
-void pickRValue(shell::Session& s) {
-  console::Console& con = s.console;
-  const shell::RunState& st = s.state;
-  Picker picker{s};
-  PickerKeys keys(s, picker);
-
+// The two columns of materials, the six lines of key help below them, and the first material
+// highlighted.
+void drawPicker(console::Console& con, Picker& picker) {
   con.clearScreen();
   for (int i = 1; i <= kColumnLength; ++i) {
     picker.writeMaterial(i);
@@ -168,6 +163,16 @@ void pickRValue(shell::Session& s) {
   picker.currentMaterial = 1;
   picker.previousMaterial = 1;
   picker.highlightMaterial();
+}
+
+}  // namespace
+
+void pickRValue(shell::Session& s) {
+  console::Console& con = s.console;
+  const shell::RunState& st = s.state;
+  Picker picker{s};
+  PickerKeys keys(s, picker);
+  drawPicker(con, picker);
 
   Single runningRValue = 0;
   keys.switchOn();

@@ -41,6 +41,33 @@ bool askWorstCase(shell::Session& s) {
 
 }  // namespace
 
+Single percentageAsFraction(Single efficiency) {
+  return efficiency > 1 ? efficiency / 100 : efficiency;
+}
+
+Single fluxPerDay(const shell::Table<12>& dailyFlux, bool worstCase) {
+  if (worstCase) {
+    Single smallest = 1E+30f;
+    for (std::size_t i = 1; i <= 12; ++i) {
+      if (dailyFlux[i] < smallest) smallest = dailyFlux[i];
+    }
+    return smallest;
+  }
+  Single sum = 0;
+  for (std::size_t i = 1; i <= 12; ++i) sum = dailyFlux[i] + sum;
+  return sum / 12;
+}
+
+Single collectorArea(Single energyNeeded, Single fluxPerDay, Single efficiency) {
+  // The yearly energy as an energy per day (0.0027378509 is 1 / 365.25), over what one square
+  // foot of the collector delivers in a day.
+  return (energyNeeded / (fluxPerDay * efficiency)) * 0.0027378509f;
+}
+
+Single panelCount(Single collectorArea) {
+  return console::fix(collectorArea / 30);  // panels of 30 square feet
+}
+
 void collectorSizingOption(shell::Session& s) {
   shell::RunState& st = s.state;
   console::Console& c = s.console;
@@ -49,39 +76,21 @@ void collectorSizingOption(shell::Session& s) {
   shell::showStatusLine(s);
   st.helpContext = 7;
 
-  // An efficiency above 1 is a percentage.
   shell::askValue(s, kEfficiencyQuestion, st.collectorEfficiency);
-  if (st.collectorEfficiency > 1) st.collectorEfficiency = st.collectorEfficiency / 100;
+  st.collectorEfficiency = percentageAsFraction(st.collectorEfficiency);
 
   const Single energyNeeded = askEnergyNeeded(s);
   const bool worstCase = askWorstCase(s);
-
-  // The daily energy per square foot: the mean of the twelve months, or the poorest month.
-  Single fluxPerDay;
-  if (worstCase) {
-    Single smallest = 1E+30f;
-    for (std::size_t i = 1; i <= 12; ++i) {
-      if (st.dailyFlux[i] < smallest) smallest = st.dailyFlux[i];
-    }
-    fluxPerDay = smallest;
-  } else {
-    Single sum = 0;
-    for (std::size_t i = 1; i <= 12; ++i) sum = st.dailyFlux[i] + sum;
-    fluxPerDay = sum / 12;
-  }
-
-  // The yearly energy as an energy per day (0.0027378509 is 1 / 365.25), over what one square
-  // foot of the collector delivers in a day.
-  const Single collectorArea =
-      (energyNeeded / (fluxPerDay * st.collectorEfficiency)) * 0.0027378509f;
+  const Single area =
+      collectorArea(energyNeeded, fluxPerDay(st.dailyFlux, worstCase), st.collectorEfficiency);
 
   c.setCursor(15, 1);
   c.writeText("Estimated collector size needed is ");
-  c.writeNumber(collectorArea);
+  c.writeNumber(area);
   c.writeText(" ft^2");
   c.newLine();
   c.writeText(" or approximately ");
-  c.writeNumber(console::fix(collectorArea / 30));  // panels of 30 square feet
+  c.writeNumber(panelCount(area));
   c.writeText(" panels.");
   c.newLine();
 

@@ -101,6 +101,102 @@ void askFuelType(shell::Session& s) {
   } while (st.fuelType == 0);
 }
 
+Single weeklyHotWaterGallons(const shell::Table<8>& weeklyUses,
+                             const shell::Table<7>& gallonsPerUse) {
+  Single weeklyGallons = 0;
+  for (std::size_t k = 1; k <= 7; ++k) {
+    weeklyGallons = weeklyUses[k] * gallonsPerUse[k] + weeklyGallons;
+  }
+  return weeklyUses[8] + weeklyGallons;
+}
+
+Single yearlyWaterEnergy(Single weeklyGallons, Single inletTemperature, Single outletTemperature) {
+  const Single temperatureRise = outletTemperature - inletTemperature;
+  // gallons x degrees x 0.00833333333 gives thousands of BTU; this one product is taken in double
+  // precision and rounded once.
+  const Single weeklyEnergy =
+      Single::fromDouble((weeklyGallons.toDouble() * temperatureRise.toDouble()) * 0.00833333333);
+  return weeklyEnergy * 52;
+}
+
+Single withStandbyEnergy(Single yearlyEnergy, bool electricity) {
+  // A yearly standby allowance in thousands of BTU: 5000 for electricity, 7600 otherwise.
+  const Single standbyEnergy = electricity ? Single(5000) : Single(7600);
+  return yearlyEnergy + standbyEnergy;
+}
+
+Single yearlyWaterCost(Single yearlyFuelUnits, Single fuelCost) {
+  return yearlyFuelUnits * fuelCost + 20;  // 20 dollars a year on top of the fuel
+}
+
+namespace {
+
+// The unit system is looked at each time it is used: F5 and F6 may change it during a question.
+Single volumeFactor(const shell::RunState& st) {
+  return st.volumeFactor[shell::tableIndex(st.unitSystem, 2)];
+}
+bool metric(const shell::RunState& st) {
+  return st.unitSystem != 1;
+}
+
+// The seven counted uses; F3 ends the questions at once and keeps the count of the question it
+// interrupted. The other use (gallons) is asked only when all seven were answered.
+void askWeeklyUses(shell::Session& s) {
+  shell::RunState& st = s.state;
+  for (std::size_t k = 1; k <= 7; ++k) {
+    st.entryValue = st.weeklyUses[k];
+    shell::askValue(s, kUseQuestion[k]);
+    if (skipRequested(s)) return;
+    st.weeklyUses[k] = st.entryValue;
+  }
+  st.entryValue = st.weeklyUses[8] / volumeFactor(st);
+  shell::askValue(s, kUseQuestion[8]);
+  st.weeklyUses[8] = st.entryValue;
+  st.weeklyUses[8] = volumeFactor(st) * st.weeklyUses[8];
+}
+
+// The week's volume in the current volume unit.
+void writeWeeklyTotal(console::Console& c, const shell::RunState& st, Single weeklyGallons) {
+  c.newLine();
+  c.writeText(kTotalLabel);
+  c.writeNumber(weeklyGallons / volumeFactor(st));
+  c.writeText(st.volumeUnitName[shell::tableIndex(st.unitSystem, 2)]);
+  c.newLine();
+}
+
+// A temperature question in the current units; the answer is kept in degrees Fahrenheit.
+void askTemperature(shell::Session& s, std::string_view question, Single& temperature) {
+  shell::RunState& st = s.state;
+  st.entryValue = metric(st) ? shell::toCelsius(temperature) : temperature;
+  shell::askValue(s, question);
+  temperature = metric(st) ? shell::toFahrenheit(st.entryValue) : st.entryValue;
+}
+
+// The price of one unit of the fuel, offered with the stored one.
+void askFuelCost(shell::Session& s, std::size_t fuel) {
+  shell::RunState& st = s.state;
+  console::Console& c = s.console;
+  st.entryValue = st.hotWaterFuelCost;
+  c.writeText("Enter fuel cost (");
+  c.writeText(st.fuelCostUnit[fuel]);
+  c.writeText(")  [  ");
+  c.writeNumber(st.entryValue);
+  c.writeText("]");
+  shell::promptValue(s);
+  st.hotWaterFuelCost = st.entryValue;
+}
+
+void showResults(console::Console& c, Single annualEnergy, Single yearlyCost) {
+  c.newLine();
+  c.newLine();
+  const std::array<Item, 2> energyLine{std::string(kEnergyLabel), annualEnergy};
+  c.writeTemplate(kEnergyTemplate, energyLine, true);
+  const std::array<Item, 2> costLine{std::string(kCostLabel), yearlyCost};
+  c.writeTemplate(kCostTemplate, costLine, true);
+}
+
+}  // namespace
+
 void hotWaterOption(shell::Session& s) {
   shell::RunState& st = s.state;
   console::Console& c = s.console;
@@ -113,95 +209,37 @@ void hotWaterOption(shell::Session& s) {
   c.newLine();
   c.newLine();
 
-  // The seven counted uses; F3 ends the questions at once and keeps the count of the question
-  // it interrupted. The other use (gallons) is asked only when all seven were answered.
-  bool skipped = false;
-  for (std::size_t k = 1; k <= 7; ++k) {
-    st.entryValue = st.weeklyUses[k];
-    shell::askValue(s, kUseQuestion[k]);
-    if (skipRequested(s)) {
-      skipped = true;
-      break;
-    }
-    st.weeklyUses[k] = st.entryValue;
-  }
-  // The unit system is looked at each time it is used: F5 and F6 may change it during a question.
-  const auto volumeFactor = [&st] { return st.volumeFactor[shell::tableIndex(st.unitSystem, 2)]; };
-  const auto metric = [&st] { return st.unitSystem != 1; };
-  if (!skipped) {
-    st.entryValue = st.weeklyUses[8] / volumeFactor();
-    shell::askValue(s, kUseQuestion[8]);
-    st.weeklyUses[8] = st.entryValue;
-    st.weeklyUses[8] = volumeFactor() * st.weeklyUses[8];
-  }
-
-  Single weeklyGallons = 0;
-  for (std::size_t k = 1; k <= 7; ++k) {
-    weeklyGallons = st.weeklyUses[k] * st.gallonsPerUse[k] + weeklyGallons;
-  }
-  weeklyGallons = st.weeklyUses[8] + weeklyGallons;
-
-  c.newLine();
-  c.writeText(kTotalLabel);
-  c.writeNumber(weeklyGallons / volumeFactor());
-  c.writeText(st.volumeUnitName[shell::tableIndex(st.unitSystem, 2)]);
-  c.newLine();
+  askWeeklyUses(s);
+  const Single weeklyGallons = weeklyHotWaterGallons(st.weeklyUses, st.gallonsPerUse);
+  writeWeeklyTotal(c, st, weeklyGallons);
 
   st.answer.clear();
   if (!skipRequested(s)) {
     c.newLine();
-    st.entryValue = metric() ? shell::toCelsius(st.inletTemperature) : st.inletTemperature;
-    shell::askValue(s, kInletQuestion);
-    st.inletTemperature = metric() ? shell::toFahrenheit(st.entryValue) : st.entryValue;
-
-    st.entryValue = metric() ? shell::toCelsius(st.outletTemperature) : st.outletTemperature;
-    shell::askValue(s, kOutletQuestion);
-    st.outletTemperature = metric() ? shell::toFahrenheit(st.entryValue) : st.entryValue;
-
+    askTemperature(s, kInletQuestion, st.inletTemperature);
+    askTemperature(s, kOutletQuestion, st.outletTemperature);
     st.answer = shell::readTextReply(c, kOptionFuelQuestion);
   }
 
   // The energy, and the fuel from the reply; an unknown fuel asks again on the next line.
-  Single yearlyWaterEnergy = 0;
+  Single yearlyEnergy = 0;
   for (;;) {
-    const Single temperatureRise = st.outletTemperature - st.inletTemperature;
-    // gallons x degrees x 0.00833333333 gives thousands of BTU; this one product is taken in
-    // double precision and rounded once.
-    const Single weeklyEnergy =
-        Single::fromDouble((weeklyGallons.toDouble() * temperatureRise.toDouble()) * 0.00833333333);
-    yearlyWaterEnergy = weeklyEnergy * 52;
+    yearlyEnergy = yearlyWaterEnergy(weeklyGallons, st.inletTemperature, st.outletTemperature);
     decodeFuelReply(st);
     if (st.fuelType != 0) break;
     st.answer = shell::readTextReply(c, kOptionFuelQuestion);
   }
 
-  // A yearly standby allowance in thousands of BTU: 5000 for electricity, 7600 otherwise.
-  const Single standbyEnergy = st.answer == "e" ? Single(5000) : Single(7600);
-  st.hotWaterAnnualEnergy = yearlyWaterEnergy + standbyEnergy;
+  st.hotWaterAnnualEnergy = withStandbyEnergy(yearlyEnergy, st.answer == "e");
   const std::size_t fuel = shell::tableIndex(st.fuelType, 4);
   const Single yearlyFuelUnits = st.hotWaterAnnualEnergy * st.fuelPerThousandBtu[fuel];
 
-  if (!skipRequested(s)) {
-    st.entryValue = st.hotWaterFuelCost;
-    c.writeText("Enter fuel cost (");
-    c.writeText(st.fuelCostUnit[fuel]);
-    c.writeText(")  [  ");
-    c.writeNumber(st.entryValue);
-    c.writeText("]");
-    shell::promptValue(s);
-    st.hotWaterFuelCost = st.entryValue;
-  }
+  if (!skipRequested(s)) askFuelCost(s, fuel);
 
-  // 20 dollars a year on top of the fuel; the energy is kept in BTU from here on.
-  const Single yearlyWaterCost = yearlyFuelUnits * st.hotWaterFuelCost + 20;
+  // The energy is kept in BTU from here on.
+  const Single yearlyCost = yearlyWaterCost(yearlyFuelUnits, st.hotWaterFuelCost);
   st.hotWaterAnnualEnergy = st.hotWaterAnnualEnergy * 1000;
-
-  c.newLine();
-  c.newLine();
-  const std::array<Item, 2> energyLine{std::string(kEnergyLabel), st.hotWaterAnnualEnergy};
-  c.writeTemplate(kEnergyTemplate, energyLine, true);
-  const std::array<Item, 2> costLine{std::string(kCostLabel), yearlyWaterCost};
-  c.writeTemplate(kCostTemplate, costLine, true);
+  showResults(c, st.hotWaterAnnualEnergy, yearlyCost);
 
   if (st.monochromeDisplay == 1) {
     shell::waitForKey(s);

@@ -64,20 +64,38 @@ void askQuestions(shell::Session& s) {
 
 }  // namespace
 
-void investmentOption(shell::Session& s) {
-  shell::RunState& st = s.state;
+InvestmentYear investmentYear(int n, const InvestmentRates& rates, Single yearlySavings,
+                              Single investmentCost) {
+  const Single i = rates.inflationFraction;
+  const Single y = rates.yieldFraction;
+  const Single e = rates.escalationFraction;
+  InvestmentYear year;
+  // The savings grow with fuel prices and are discounted at the general inflation rate, summed
+  // over the years 1 to n. With equal rates every year's ratio is 1 and the closed form's
+  // denominator is 0: the sum is then n years of today's savings.
+  if (i - e == 0) {
+    year.savingsPresentValue = Single(n) * yearlySavings;
+  } else {
+    const Single r = (e + 1) / (i + 1);
+    year.savingsPresentValue = (((e + 1) * (1 - console::pow(r, n))) / (i - e)) * yearlySavings;
+  }
+  // The capital grown at the yield instead, discounted the same way.
+  year.capitalPresentValue = console::pow((y + 1) / (i + 1), n) * investmentCost;
+  year.netSavings = year.savingsPresentValue - year.capitalPresentValue;
+  return year;
+}
+
+std::size_t firstPositiveYear(const std::array<Single, 11>& netSavings) {
+  for (std::size_t n = 1; n <= 10; ++n) {
+    if (netSavings[n] > 0) return n;
+  }
+  return 0;
+}
+
+namespace {
+
+void writeHeadings(shell::Session& s) {
   console::Console& c = s.console;
-
-  st.helpContext = 4;
-  st.modeTitle = "INVESTMENT RETURN.";
-  shell::showStatusLine(s);
-
-  askQuestions(s);
-
-  const Single inflationFraction = st.inflationRate / 100;
-  const Single yieldFraction = st.investmentYield / 100;
-  const Single escalationFraction = st.fuelEscalation / 100;
-
   c.clearScreen();
   shell::showStatusLine(s);
   c.newLine();
@@ -89,51 +107,56 @@ void investmentOption(shell::Session& s) {
   c.writeText(kHeading3);
   c.newLine();
   c.newLine();
+}
+
+// Only when the first year is a loss: the payback year, named by the ordinal of the year before
+// the first positive one, or that there is none within ten years.
+void writePayback(shell::Session& s, const std::array<Single, 11>& netSavings) {
+  console::Console& c = s.console;
+  if (!(netSavings[1] < 0)) return;
+  const std::size_t firstPositive = firstPositiveYear(netSavings);
+  c.setCursor(22, 15);
+  if (firstPositive != 0) {
+    c.writeText(kPaidFor);
+    c.writeText(s.state.ordinalWord[firstPositive - 1]);
+    c.writeText(" year.");
+    c.newLine();
+  } else {
+    c.writeText(kNotPaidFor);
+  }
+}
+
+}  // namespace
+
+void investmentOption(shell::Session& s) {
+  shell::RunState& st = s.state;
+  console::Console& c = s.console;
+
+  st.helpContext = 4;
+  st.modeTitle = "INVESTMENT RETURN.";
+  shell::showStatusLine(s);
+
+  askQuestions(s);
+
+  const InvestmentRates rates{st.inflationRate / 100, st.investmentYield / 100,
+                              st.fuelEscalation / 100};
+  writeHeadings(s);
 
   const Single yearlySavings = (st.heatingSavings * st.heatingPricePerMillionBtu) +
                                (st.coolingSavings * st.coolingPricePerMillionBtu);
 
-  const Single i = inflationFraction;
-  const Single y = yieldFraction;
-  const Single e = escalationFraction;
+  // Each year's line is written as soon as it is worked out, so a failing year leaves the lines
+  // before it on the screen.
   std::array<Single, 11> netSavings{};
   for (int n = 1; n <= 10; ++n) {
-    // The savings grow with fuel prices and are discounted at the general inflation rate,
-    // summed over the years 1 to n. With equal rates every year's ratio is 1 and the closed
-    // form's denominator is 0: the sum is then n years of today's savings.
-    Single savingsPresentValue;
-    if (i - e == 0) {
-      savingsPresentValue = Single(n) * yearlySavings;
-    } else {
-      const Single r = (e + 1) / (i + 1);
-      savingsPresentValue = (((e + 1) * (1 - console::pow(r, n))) / (i - e)) * yearlySavings;
-    }
-    // The capital grown at the yield instead, discounted the same way.
-    const Single capitalPresentValue = console::pow((y + 1) / (i + 1), n) * st.investmentCost;
-    const auto year = static_cast<std::size_t>(n);
-    netSavings[year] = savingsPresentValue - capitalPresentValue;
-
-    const std::array<Item, 4> row{Single(n), savingsPresentValue, capitalPresentValue,
-                                  netSavings[year]};
+    const InvestmentYear year = investmentYear(n, rates, yearlySavings, st.investmentCost);
+    netSavings[static_cast<std::size_t>(n)] = year.netSavings;
+    const std::array<Item, 4> row{Single(n), year.savingsPresentValue, year.capitalPresentValue,
+                                  year.netSavings};
     c.writeTemplate(st.investmentRowTemplate, row, true);
   }
 
-  // The payback year is named by the ordinal of the year before the first positive one.
-  if (netSavings[1] < 0) {
-    std::size_t firstPositive = 0;
-    for (std::size_t n = 1; n <= 10 && firstPositive == 0; ++n) {
-      if (netSavings[n] > 0) firstPositive = n;
-    }
-    c.setCursor(22, 15);
-    if (firstPositive != 0) {
-      c.writeText(kPaidFor);
-      c.writeText(st.ordinalWord[firstPositive - 1]);
-      c.writeText(" year.");
-      c.newLine();
-    } else {
-      c.writeText(kNotPaidFor);
-    }
-  }
+  writePayback(s, netSavings);
 
   c.setCursor(25, 1);
   shell::waitForKey(s);

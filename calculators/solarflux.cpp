@@ -83,6 +83,59 @@ Single hourlyFlux(Single dayOfYear, Single latitudeRadians, Single tiltRadians,
   return roundedHourValue(beamFlux * incidenceCosine);
 }
 
+Single dailyFluxSum(Single dayOfYear, Single latitudeRadians, Single tiltRadians,
+                    Single azimuthRadians) {
+  const Single degreeToRadian = kDegreeToRadian;
+  // Eleven hours, from 75 degrees before noon to 75 after, summed from the first.
+  Single hourAngleDegrees = 75;
+  Single dailySum = 0;
+  for (int hour = 1; hour <= 11; ++hour) {
+    const Single hourAngle = hourAngleDegrees * degreeToRadian;
+    const Single hourValue =
+        hourlyFlux(dayOfYear, latitudeRadians, tiltRadians, azimuthRadians, hourAngle);
+    hourAngleDegrees = hourAngleDegrees + -15;
+    dailySum = hourValue + dailySum;
+  }
+  return dailySum;
+}
+
+namespace {
+
+// The wait line stands in for the status line while the table is computed; its line end on row
+// 25 moves the questions above it up one row. Then the table's title and headings.
+void writeWaitLineAndHeadings(shell::Session& s) {
+  console::Console& c = s.console;
+  c.setCursor(25, 1);
+  c.writeText(kWaitText);
+  c.tabTo(50);
+  c.writeText("Mode is ");
+  c.writeText(s.state.modeTitle);
+  c.newLine();
+
+  c.setCursor(7, 20);
+  c.writeText(kTableTitle);
+  c.newLine();
+  c.newLine();
+  c.writeText(kHeading1);
+  c.newLine();
+  c.writeText(kHeading2);
+  c.newLine();
+  c.newLine();
+}
+
+void showBarChart(shell::Session& s) {
+  shell::RunState& st = s.state;
+  for (std::size_t i = 1; i <= 12; ++i) {
+    st.barValue[i] = st.dailyFlux[i] * st.sunnyDays[i];
+    st.barLabel[i] = st.monthName[i];
+  }
+  st.chartTitle = "Solar Flux on Collector";
+  st.chartCount = 12;
+  charts::drawBarChart(s);
+}
+
+}  // namespace
+
 void solarFluxOption(shell::Session& s) {
   shell::RunState& st = s.state;
   console::Console& c = s.console;
@@ -106,36 +159,12 @@ void solarFluxOption(shell::Session& s) {
   shell::askValue(s, kAzimuthQuestion, st.azimuth);
   const Single azimuthRadians = st.azimuth * degreeToRadian;
 
-  // The wait line stands in for the status line while the table is computed; its line end on
-  // row 25 moves the questions above it up one row.
-  c.setCursor(25, 1);
-  c.writeText(kWaitText);
-  c.tabTo(50);
-  c.writeText("Mode is ");
-  c.writeText(st.modeTitle);
-  c.newLine();
+  writeWaitLineAndHeadings(s);
 
-  c.setCursor(7, 20);
-  c.writeText(kTableTitle);
-  c.newLine();
-  c.newLine();
-  c.writeText(kHeading1);
-  c.newLine();
-  c.writeText(kHeading2);
-  c.newLine();
-  c.newLine();
-
+  // Each month's line is written as soon as its sum is known.
   for (std::size_t m = 1; m <= 12; ++m) {
-    const Single dayOfYear = st.monthMidDay[m];
-    Single hourAngleDegrees = 75;
-    Single dailySum = 0;
-    for (int hour = 1; hour <= 11; ++hour) {
-      const Single hourAngle = hourAngleDegrees * degreeToRadian;
-      const Single hourValue =
-          hourlyFlux(dayOfYear, latitudeRadians, tiltRadians, azimuthRadians, hourAngle);
-      hourAngleDegrees = hourAngleDegrees + -15;
-      dailySum = hourValue + dailySum;
-    }
+    const Single dailySum =
+        dailyFluxSum(st.monthMidDay[m], latitudeRadians, tiltRadians, azimuthRadians);
     st.dailyFlux[m] = dailySum;
 
     c.writeText(st.monthName[m]);
@@ -148,15 +177,7 @@ void solarFluxOption(shell::Session& s) {
     c.newLine();
   }
 
-  if (shell::askForChart(s, kChartQuestion)) {
-    for (std::size_t i = 1; i <= 12; ++i) {
-      st.barValue[i] = st.dailyFlux[i] * st.sunnyDays[i];
-      st.barLabel[i] = st.monthName[i];
-    }
-    st.chartTitle = "Solar Flux on Collector";
-    st.chartCount = 12;
-    charts::drawBarChart(s);
-  }
+  if (shell::askForChart(s, kChartQuestion)) showBarChart(s);
 }
 
 }  // namespace hestiva::calculators

@@ -19,6 +19,10 @@ console::Single hourlyFlux(console::Single dayOfYear, console::Single latitudeRa
 // a negative value gives 0.
 console::Single roundedHourValue(console::Single value);
 
+// The sum of the eleven hour values of a day (hour angles 75 degrees to -75 in steps of 15).
+console::Single dailyFluxSum(console::Single dayOfYear, console::Single latitudeRadians,
+                             console::Single tiltRadians, console::Single azimuthRadians);
+
 // Option 2 of the main menu. Leaves the twelve daily sums in dailyFlux.
 void solarFluxOption(shell::Session& s);
 

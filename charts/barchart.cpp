@@ -47,6 +47,28 @@ void emptyFramedRow(console::Console& c) {
   c.newLine();
 }
 
+// One item's row: the label, the frame, the bar up to its end column (none when the end falls
+// before the first bar column), the value and the frame.
+void writeBarRow(console::Console& c, const std::string& label, Single value, Single barScale,
+                 std::uint8_t barGlyph) {
+  const Single barEnd = console::intPart(value * barScale + 10.5f);
+
+  c.writeText(label);
+  c.tabTo(kLeftSide);
+  c.writeText(std::string(1, kVertical));
+  if (barEnd >= kFirstBarColumn) {
+    const int lastColumn = console::roundToInt(barEnd);
+    for (int column = kFirstBarColumn; column <= lastColumn; ++column) {
+      c.writeText(std::string(1, static_cast<char>(barGlyph)));
+    }
+  }
+  c.writeText(" ");
+  c.writeNumber(value);
+  c.tabTo(kRightSide);
+  c.writeText(std::string(1, kVertical));
+  c.newLine();
+}
+
 }  // namespace
 
 void drawBarChart(shell::Session& s) {
@@ -83,27 +105,9 @@ void drawBarChart(shell::Session& s) {
 
   for (int i = 1; i <= count; ++i) {
     const auto item = static_cast<std::size_t>(i);
-    const Single value = st.barValue[item];
-    const Single barEnd = console::intPart(value * barScale + 10.5f);
-
-    c.writeText(st.barLabel[item]);
-    c.tabTo(kLeftSide);
-    c.writeText(std::string(1, kVertical));
-
     // Items alternate between the full block (odd items) and the dark shade (even items).
     barGlyph = barGlyph == kDarkShade ? kFullBlock : kDarkShade;
-    if (barEnd >= kFirstBarColumn) {
-      const int lastColumn = console::roundToInt(barEnd);
-      for (int column = kFirstBarColumn; column <= lastColumn; ++column) {
-        c.writeText(std::string(1, static_cast<char>(barGlyph)));
-      }
-    }
-
-    c.writeText(" ");
-    c.writeNumber(value);
-    c.tabTo(kRightSide);
-    c.writeText(std::string(1, kVertical));
-    c.newLine();
+    writeBarRow(c, st.barLabel[item], st.barValue[item], barScale, barGlyph);
   }
 
   emptyFramedRow(c);

@@ -8,7 +8,7 @@ function(hestiva_tests name dir)
     return()
   endif()
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${ARGN} hestiva_test_support GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE HESTIVA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                              HESTIVA_BINARY_DIR="${PROJECT_BINARY_DIR}")
   hestiva_warnings(${name})

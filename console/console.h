@@ -3,7 +3,9 @@
 // item writer (texts, numbers, zones, tabs, line ends, templates), reply-line input, single
 // keystrokes, the 14 event keys and the beep, and the graphics primitives. Every operation
 // starts by serving pending key events (a dispatch point), except while a reply is being read
-// or while events are suspended.
+// or while events are suspended. The class is implemented across one file per concern:
+// text_screen.cpp, item_writer.cpp, keyboard.cpp, reply_line.cpp, graphics.cpp; the rules of the
+// event keys and of reply editing are plain values in event_keys.h and reply_editor.h.
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -24,6 +26,8 @@
 namespace hestiva::console {
 
 enum class ItemKind : std::uint8_t { Text, Number };
+
+class ReplyLayout;  // where a reply being typed stands on the screen (reply_line.cpp)
 
 struct Point {
   int x = 0;
@@ -110,12 +114,11 @@ class Console {
   bool keyLabelsShown() const { return keyLabels_; }
 
  private:
-  // The characters of the text grid being written: the active page in text mode, page 0 of a
-  // graphics screen.
+  // text_screen.cpp: the text grid being written (the active page in text mode, page 0 of a
+  // graphics screen) and the character rule, without a dispatch point.
   std::vector<Cell>& grid();
   Cell& cellAt(int row, int column);
   void putCell(int row, int column, std::uint8_t code);
-  // The screen's character rule, without a dispatch point.
   void putChar(std::uint8_t code);
   void putText(std::string_view text);
   void lineEnd();
@@ -124,21 +127,29 @@ class Console {
   void clearPixels();
   void resetPages();
   void drawKeyLabels();
+
+  // item_writer.cpp
   void textItem(std::string_view text);
   void numberItem(Single v);
   void zone();
   void tab(int column);
+
+  // keyboard.cpp
   void beepTone();
   void chirp();
-
   // Takes one press from the host (blocking when timeout is nullopt) and files it as an event
   // or a keystroke. Returns false if the host had none.
   bool takePress(std::optional<std::chrono::milliseconds> timeout);
   void filePress(KeyPress press);
-  KeyPress nextReplyKey();
-  std::string readReply();
   static std::string keyString(KeyPress press);
 
+  // reply_line.cpp
+  KeyPress nextReplyKey();
+  std::string readReply();
+  // Shows reply positions from..to (excluded) after scrolling the room the reply needs.
+  void showReply(ReplyLayout& layout, const std::string& reply, std::size_t from, std::size_t to);
+
+  // graphics.cpp
   void requireGraphics() const;
   Point clampPoint(Point p) const;
   void plot(int x, int y, int colour);

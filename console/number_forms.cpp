@@ -432,6 +432,72 @@ NumberScan scanRadix(Reader& r) {
   return s;
 }
 
+// The digits of a decimal number, with at most one point: the significant digits without leading
+// zeros, and the power of ten of the last one (value = significant x 10^scale).
+struct Mantissa {
+  std::string significant;
+  long long scale = 0;
+  bool digits = false;
+};
+
+Mantissa readMantissa(Reader& r) {
+  Mantissa m;
+  bool point = false;
+  for (;;) {
+    const char c = r.peek();
+    if (isDigit(c)) {
+      r.take();
+      m.digits = true;
+      if (!(m.significant.empty() && c == '0')) m.significant += c;
+      if (point) --m.scale;
+    } else if (c == '.' && !point) {
+      r.take();
+      point = true;
+    } else {
+      return m;
+    }
+  }
+}
+
+// An exponent after the digits: "E" or "D" (either case), an optional sign and digits; 0 when
+// there is none.
+long long readExponent(Reader& r) {
+  const char c = r.peek();
+  if (c != 'E' && c != 'e' && c != 'D' && c != 'd') return 0;
+  r.take();
+  bool negative = false;
+  if (r.peek() == '+' || r.peek() == '-') {
+    negative = r.peek() == '-';
+    r.take();
+  }
+  long long exponent = 0;
+  while (isDigit(r.peek())) {
+    const char digit = r.peek();
+    r.take();
+    if (exponent < 1000000) exponent = exponent * 10 + (digit - '0');
+  }
+  return negative ? -exponent : exponent;
+}
+
+// The digits as a whole number times 10^e, rounded once to single precision by the C library
+// (correctly rounded; the text has no decimal point, so the locale plays no part).
+void roundToSingle(NumberScan& s, const std::string& significant, long long e, bool negative) {
+  const long long magnitude = e + static_cast<long long>(significant.size());
+  if (magnitude > 100) {
+    s.overflow = true;
+    return;
+  }
+  if (magnitude < -100) return;
+  const std::string cleaned = significant + "e" + std::to_string(e);
+  const float f = std::strtof(cleaned.c_str(), nullptr);
+  if (!std::isfinite(f) || f >= kSingleLimit) {
+    s.overflow = true;
+    return;
+  }
+  if (f < FLT_MIN) return;  // below the smallest normal single: reads as 0
+  s.value = negative ? -f : f;
+}
+
 }  // namespace
 
 NumberScan scanNumber(std::string_view text, std::size_t start) {
@@ -444,63 +510,16 @@ NumberScan scanNumber(std::string_view text, std::size_t start) {
     negative = r.peek() == '-';
     r.take();
   }
-  // Significant digits without leading zeros, and the power of ten of the last one.
-  std::string significant;
-  long long scale = 0;  // value = significant x 10^scale (before the exponent)
-  bool point = false;
-  for (;;) {
-    const char c = r.peek();
-    if (isDigit(c)) {
-      r.take();
-      s.digits = true;
-      if (!(significant.empty() && c == '0')) significant += c;
-      if (point) --scale;
-    } else if (c == '.' && !point) {
-      r.take();
-      point = true;
-    } else {
-      break;
-    }
-  }
+  const Mantissa m = readMantissa(r);
+  s.digits = m.digits;
   long long exponent = 0;
   if (s.digits) {
-    const char c = r.peek();
-    if (c == 'E' || c == 'e' || c == 'D' || c == 'd') {
-      r.take();
-      bool expNegative = false;
-      if (r.peek() == '+' || r.peek() == '-') {
-        expNegative = r.peek() == '-';
-        r.take();
-      }
-      while (isDigit(r.peek())) {
-        const char digit = r.peek();
-        r.take();
-        if (exponent < 1000000) exponent = exponent * 10 + (digit - '0');
-      }
-      if (expNegative) exponent = -exponent;
-    }
+    exponent = readExponent(r);
     if (isTypeMark(r.peek())) r.take();
   }
   s.end = r.end();
-  if (significant.empty()) return s;  // no digit, or only zeros: the value is 0
-
-  // The digits as a whole number times 10^e, rounded once to single precision by the C library
-  // (correctly rounded; the text has no decimal point, so the locale plays no part).
-  const long long e = scale + exponent;
-  const long long magnitude = e + static_cast<long long>(significant.size());
-  if (magnitude > 100) {
-    s.overflow = true;
-    return s;
-  }
-  if (magnitude < -100) return s;
-  const std::string cleaned = significant + "e" + std::to_string(e);
-  const float f = std::strtof(cleaned.c_str(), nullptr);
-  if (!std::isfinite(f) || f >= kSingleLimit) {
-    s.overflow = true;
-    return s;
-  }
-  if (f < FLT_MIN) return s;  // below the smallest normal single: reads as 0
-  s.value = negative ? -f : f;
+  if (m.significant.empty()) return s;  // no digit, or only zeros: the value is 0
+  roundToSingle(s, m.significant, m.scale + exponent, negative);
   return s;
 }
 

@@ -8,25 +8,39 @@
 #include <string>
 
 #ifdef HESTIVA_HAVE_WINDOW
-#include "hosts/window/window_host.h"
+#include <dlfcn.h>
+
+#include "hosts/window/window_module.h"
 #endif
 
 namespace hestiva::programs {
 
 std::optional<int> readCommandLine(int argc, char** argv, const char* name, const char* about,
-                                   bool& window) {
+                                   bool& window, bool* desktop) {
   constexpr int kDone = 0;
   window = false;
+  if (desktop != nullptr) *desktop = false;
   if (argc <= 1) return std::nullopt;
+  // Installed, the programs are hestiva and hestiva-setup: name them as they were started.
+  if (argv[0] != nullptr && argv[0][0] != '\0') {
+    const char* slash = std::strrchr(argv[0], '/');
+    name = slash != nullptr && slash[1] != '\0' ? slash + 1 : argv[0];
+  }
   const auto usage = [&](std::FILE* to) {
     std::fprintf(to,
                  "Usage: %s\n%s"
                  "  --window   run in a desktop window instead of the terminal (chosen by itself "
                  "when\n"
                  "             there is no terminal but a display)\n"
+                 "%s"
                  "  --help     show this text\n"
                  "  --version  show the version\n",
-                 name, about);
+                 name, about,
+                 desktop == nullptr
+                     ? ""
+                     : "  --desktop  run in a desktop window in the Hestiva folder of your "
+                       "documents\n"
+                       "             folder (made on first use), as the desktop menu does\n");
   };
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
     usage(stdout);
@@ -40,6 +54,11 @@ std::optional<int> readCommandLine(int argc, char** argv, const char* name, cons
     window = true;
     return std::nullopt;
   }
+  if (desktop != nullptr && argc == 2 && std::strcmp(argv[1], "--desktop") == 0) {
+    window = true;
+    *desktop = true;
+    return std::nullopt;
+  }
   usage(stderr);
   return kCannotRun;
 }
@@ -51,14 +70,61 @@ struct ChosenHost {
   terminal::TerminalHost* terminal = nullptr;  // when the host is the terminal
 };
 
+#ifdef HESTIVA_HAVE_WINDOW
+// The folder of the running program, from the kernel's link (never from the environment, so
+// no outside setting can choose the code that is loaded).
+std::string programFolder() {
+  char path[4096];
+  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n <= 0) return ".";
+  const std::string exe(path, static_cast<std::size_t>(n));
+  const auto slash = exe.rfind('/');
+  return slash == std::string::npos ? "." : exe.substr(0, slash);
+}
+
+// Loads the window module, next to the program (the build tree) or in the install's library
+// folder, and opens the window. On failure says why in error.
+std::unique_ptr<console::Host> loadWindow(const hosts::WindowRequest& request, std::string& error) {
+  const std::string folder = programFolder();
+  const std::string places[] = {
+      folder + "/" + hosts::kWindowModuleFile,
+      folder + "/" HESTIVA_WINDOW_MODULE_DIR "/" + hosts::kWindowModuleFile};
+  for (const auto& path : places) {
+    if (access(path.c_str(), R_OK) != 0) continue;
+    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (module == nullptr) {
+      const std::string why = dlerror();
+      error = why.find("libSDL2") != std::string::npos
+                  ? "the window needs the SDL2 library, which is not installed (" + why + ")"
+                  : "cannot load the window module: " + why;
+      return nullptr;
+    }
+    // The module stays loaded: the host's code lives in it until the program ends.
+    auto open = reinterpret_cast<hosts::WindowModuleOpen>(dlsym(module, hosts::kWindowModuleEntry));
+    if (open == nullptr) {
+      error = "the window module " + path + " has no entry point";
+      return nullptr;
+    }
+    return std::unique_ptr<console::Host>(open(request, error));
+  }
+  error = "the window module " + std::string(hosts::kWindowModuleFile) +
+          " is not installed (looked in " + places[0] + " and " + places[1] + ")";
+  return nullptr;
+}
+#endif
+
 ChosenHost openWindow([[maybe_unused]] const terminal::TerminalOptions& options) {
   ChosenHost chosen;
 #ifdef HESTIVA_HAVE_WINDOW
   std::string error;
-  hosts::WindowOptions windowOptions;
-  windowOptions.title = options.programName;
-  chosen.host = hosts::openWindowHost(windowOptions, &error);
-  if (!chosen.host) std::fprintf(stderr, "%s: %s\n", options.programName, error.c_str());
+  if (!hosts::displayNamed() && std::getenv(hosts::kTestDriverVariable) == nullptr) {
+    error = hosts::kNoDisplay;
+  } else {
+    chosen.host = loadWindow({.version = HESTIVA_VERSION, .title = options.programName}, error);
+  }
+  if (!chosen.host) {
+    std::fprintf(stderr, "%s: cannot open a window: %s\n", options.programName, error.c_str());
+  }
 #else
   std::fprintf(stderr, "%s: this build has no window (it was built without SDL2)\n",
                options.programName);
@@ -69,7 +135,7 @@ ChosenHost openWindow([[maybe_unused]] const terminal::TerminalOptions& options)
 ChosenHost chooseHost(bool window, const terminal::TerminalOptions& options) {
   const bool haveTerminal = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
 #ifdef HESTIVA_HAVE_WINDOW
-  if (!window && !haveTerminal && hosts::displayAvailable()) window = true;
+  if (!window && !haveTerminal && hosts::displayNamed()) window = true;
 #endif
   if (window) return openWindow(options);
   ChosenHost chosen;

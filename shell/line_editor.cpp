@@ -1,11 +1,15 @@
 // Prompted value entry and the keystroke line editor behind every numeric question.
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
 #include "console/console.h"
 #include "console/number_forms.h"
+#include "console/reply_editor.h"
 #include "shell/run_state.h"
 #include "shell/shell.h"
 
@@ -13,14 +17,38 @@ namespace hestiva::shell {
 
 namespace {
 
-constexpr unsigned char kEnter = 13;
-constexpr unsigned char kBackspace = 8;
 constexpr unsigned char kLeft = 29;  // moves the cursor one column left, writing nothing
-constexpr unsigned char kNulKeyScan = 3;
 
 // F3 (skip the remaining input) or F2 (back to the main menu) has been pressed.
 bool flagSet(const RunState& st) {
   return st.skipInputRequested == TRUE_FLAG || st.mainMenuRequested == TRUE_FLAG;
+}
+
+// The key that readKey gives as text: one character, or NUL and the scan code of an extended
+// key.
+console::KeyPress pressOf(const std::string& keyText) {
+  const auto code = static_cast<std::uint8_t>(keyText.back());
+  return keyText.size() == 2 ? console::KeyPress::extended(code)
+                             : console::KeyPress::character(code);
+}
+
+// Shows what the editor says a key shows, and sounds its beep.
+void showStep(console::Console& c, const console::LineStep& step) {
+  if (step.sound == console::Sound::Beep) c.beep();
+  switch (step.show) {
+    case console::LineShow::Nothing:
+      return;
+    case console::LineShow::EraseLast:
+      c.writeChar(kLeft);
+      c.writeText(" ");
+      c.writeChar(kLeft);
+      return;
+    case console::LineShow::Character:
+      if (step.bright) c.setColor(15);
+      c.writeText(std::string(1, static_cast<char>(step.shown)));
+      if (step.bright) c.setColor(7);
+      return;
+  }
 }
 
 }  // namespace
@@ -30,7 +58,8 @@ void editLine(Session& s) {
   RunState& st = s.state;
   st.editBuffer.clear();
   if (st.editMaxLength == 0) st.editMaxLength = 255;
-  const int maxLength = console::roundToInt(st.editMaxLength);
+  const auto maxLength =
+      static_cast<std::size_t>(std::max(0, console::roundToInt(st.editMaxLength)));
 
   for (;;) {
     // A look at the keyboard without waiting (it serves the function keys), then the two flags:
@@ -45,44 +74,10 @@ void editLine(Session& s) {
       if (flagSet(st)) return;
       if (keyText.empty()) continue;
     }
-
-    const auto code = static_cast<unsigned char>(keyText[0]);
-    if (keyText.size() == 1 && code == kEnter) return;
-    if (keyText.size() == 1 && code == kBackspace) {
-      if (st.editBuffer.empty()) {
-        c.beep();
-      } else {
-        c.writeChar(kLeft);
-        c.writeText(" ");
-        c.writeChar(kLeft);
-        st.editBuffer.pop_back();
-      }
-      continue;
-    }
-    if (static_cast<int>(st.editBuffer.size()) >= maxLength) {
-      c.beep();
-      continue;
-    }
-    if (keyText.size() == 2) {
-      // Of the extended keys only the NUL key (Ctrl and 2) is a character: code 0.
-      if (code == 0 && static_cast<unsigned char>(keyText[1]) == kNulKeyScan) {
-        keyText = std::string(1, '\0');
-      } else {
-        c.beep();
-        continue;
-      }
-    }
-    const auto shown = static_cast<unsigned char>(keyText[0]);
-    if (shown > 31) {
-      c.writeText(keyText);
-    } else {
-      // A control character is shown in one column, bright, as the letter 64 codes above it.
-      c.setColor(15);
-      c.writeText(std::string(1, static_cast<char>(shown + 64)));
-      c.setColor(7);
-    }
-    // "\" ends the number when the text is read, so it is held as a carriage return.
-    st.editBuffer += keyText == "\\" ? std::string(1, '\r') : keyText;
+    console::LineStep step = console::editLineKey(st.editBuffer, maxLength, pressOf(keyText));
+    if (step.ended) return;
+    showStep(c, step);
+    st.editBuffer = std::move(step.buffer);
   }
 }
 

@@ -73,16 +73,8 @@ constexpr Material kMaterialTable[kMaterials] = {
 };
 // clang-format on
 
-}  // namespace
-
-void initializeRunState(RunState& s) {
-  // Every field not named below keeps its start-up value of the record (0 or empty); a fresh
-  // record is taken so that a second call starts from the same values as the first.
-  s = RunState{};
-
-  // 1. The flag constants are compile-time constants (TRUE_FLAG 1, FALSE_FLAG 0).
-
-  // 2. Results and the investment defaults.
+// 2. Results and the investment defaults.
+void setResultsAndInvestmentDefaults(RunState& s) {
   s.hotWaterAnnualEnergy = 0;
   s.hotWaterFuelCost = 0.35f;
   s.inletTemperature = 50;
@@ -100,30 +92,35 @@ void initializeRunState(RunState& s) {
   s.heatingCost = 7.5f;
   s.coolingSavings = 4;
   s.coolingCost = 6;
+}
 
-  // 3. Names of the unit systems and labels of the load factors.
+// 3 to 6. Names, labels, unit factors, ordinal words, month names and the fuel table.
+void setNamesUnitsAndFuels(RunState& s) {
   // clang-format off
   fill(s.unitSystemName, {"American.", "Metric.  "});
   fill(s.loadFactorLabel, {"Heating degree-days", "Cooling degree-days", "Air changes per hour", "Fan capacity (CFM)", "Fan run time per day", "Building volume ft^3"});
   s.airInfiltrationLabel = "Air infiltration";
   s.forcedVentilationLabel = "Forced ventilation";
 
-  // 4. Unit factors: American units per shown unit.
+  // Unit factors: American units per shown unit.
   fill(s.areaFactor, {1.0f, 10.76426f});
   fill(s.lengthFactor, {1.0f, 3.2787f});
   fill(s.volumeFactor, {1.0f, 0.26385f});
   fill(s.volumeUnitName, {" gallons", " liters"});
 
-  // 5. Ordinal words and month names.
   fill(s.ordinalWord, {"first", "second", "third", "fourth", "fifth", "sixth", "seventh", "eighth", "nineth", "tenth"});
   fill(s.monthName, {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"});
 
-  // 6. Fuels: electricity, oil, gas, propane.
+  // Fuels: electricity, oil, gas, propane.
   fill(s.fuelPerThousandBtu, {0.293f, 0.01f, 0.013f, 0.015f});
   fill(s.fuelCostUnit, {"$/kwh", "$/gal", "$/100 ft^3", "$/gal"});
   fill(s.fuelPerMillionBtu, {293.08322f, 7.142857f, 1000.0f, 10.0f});
+  // clang-format on
+}
 
-  // 7. The built-in tables.
+// 7 to 9. The built-in tables, the print templates and the materials table.
+void setTablesAndTemplates(RunState& s) {
+  // clang-format off
   fill(s.gallonsPerUse, {15.0f, 25.0f, 15.0f, 15.0f, 4.0f, 2.0f, 3.0f});
   fill(s.monthMidDay, {21.0f, 52.0f, 80.0f, 111.0f, 141.0f, 172.0f, 202.0f, 233.0f, 264.0f, 294.0f, 325.0f, 355.0f});
   fill(s.weeklyUses, {21.0f, 3.0f, 7.0f, 9.0f, 2.0f, 14.0f, 2.0f, 50.0f});
@@ -133,7 +130,7 @@ void initializeRunState(RunState& s) {
   fill(s.loadFactor, {2233.0f, 1657.0f, 1.0f, 0.0f, 0.0f, 12000.0f});
   fill(s.sunnyDays, {25.0f, 25.0f, 25.0f, 25.0f, 25.0f, 25.0f, 25.0f, 25.0f, 25.0f, 25.0f, 25.0f, 25.0f});
 
-  // 8. The print templates (a text field of n characters is a backslash, n - 2 spaces and a
+  // The print templates (a text field of n characters is a backslash, n - 2 spaces and a
   // backslash).
   s.promptTemplate = R"(\                                \ [ ######.## ] )";
   s.blankLine = std::string(68, ' ');
@@ -143,12 +140,23 @@ void initializeRunState(RunState& s) {
   s.elementListTemplate = R"(\\##\\ \                     \  \      \#######.##    \      \#######.##)";
   // clang-format on
 
-  // 9. The materials table, row 1 to row 36.
+  // The materials table, row 1 to row 36.
   for (std::size_t i = 1; i <= kMaterials; ++i) {
     s.materialName[i] = kMaterialTable[i - 1].name;
     s.materialRValue[i] = Single(kMaterialTable[i - 1].rValue);
   }
+}
 
+}  // namespace
+
+void initializeRunState(RunState& s) {
+  // Every field not named below keeps its start-up value of the record (0 or empty); a fresh
+  // record is taken so that a second call starts from the same values as the first.
+  s = RunState{};
+  // 1. The flag constants are compile-time constants (TRUE_FLAG 1, FALSE_FLAG 0).
+  setResultsAndInvestmentDefaults(s);
+  setNamesUnitsAndFuels(s);
+  setTablesAndTemplates(s);
   // dataFileName, unitSystem and pendingOption get their values later in start-up.
 }
 

@@ -4,16 +4,38 @@ hestiva_install_deps() {
   # The tests cover the window host too; a plain build needs neither SDL2 nor a font.
   [ "${1:-}" = test ] && want+=(libgtest-dev libgmock-dev tmux xvfb xauth xdotool imagemagick
                                  libsdl2-dev console-setup-linux
-                                 clang libclang-rt-14-dev)
+                                 clang libclang-rt-14-dev
+                                 dpkg-dev fakeroot man-db desktop-file-utils lintian)
   [ "${1:-}" = window ] && want+=(libsdl2-dev console-setup-linux)
-  local missing=()
+  # The browser build (tools/web.sh) and its tests in headless Chromium (puppeteer-core from
+  # npm), without the packages these merely recommend (a desktop's worth for Chromium).
+  local lean=()
+  case "${1:-}" in
+    web) lean+=(emscripten node-acorn console-setup-linux) ;;
+    test) lean+=(emscripten node-acorn chromium) ;;
+  esac
+  # node and npm: Debian's, unless a node of another origin (with its own npm) is installed.
+  [ "${1:-}" = web ] && ! command -v node >/dev/null && lean+=(nodejs)
+  [ "${1:-}" = test ] && ! command -v npm >/dev/null && lean+=(nodejs npm)
+  local missing=() missingLean=()
   for p in "${want[@]}"; do
     dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
   done
-  if [ ${#missing[@]} -gt 0 ]; then
+  for p in "${lean[@]}"; do
+    dpkg -s "$p" >/dev/null 2>&1 || missingLean+=("$p")
+  done
+  if [ ${#missing[@]} -gt 0 ] || [ ${#missingLean[@]} -gt 0 ]; then
     if [ "$(id -u)" = 0 ]; then
-      apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+      apt-get update -qq
+      if [ ${#missing[@]} -gt 0 ]; then
+        DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+      fi
+      if [ ${#missingLean[@]} -gt 0 ]; then
+        DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+          "${missingLean[@]}" >/dev/null
+      fi
     else
+      missing+=(${missingLean[@]+"${missingLean[@]}"})
       echo "Please install: ${missing[*]} (for example: sudo apt-get install ${missing[*]})" >&2
       return 1
     fi

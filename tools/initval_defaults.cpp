@@ -6,10 +6,8 @@
 #include <string>
 
 #include "console/basic_error.h"
-#include "console/text_file.h"
 #include "hosts/posix/posix_file_system.h"
-#include "setup/setup.h"
-#include "shell/initial_values.h"
+#include "setup/default_initial_values.h"
 
 int main(int argc, char** argv) {
   using namespace hestiva;
@@ -23,16 +21,8 @@ int main(int argc, char** argv) {
     return help ? 0 : 2;
   }
   try {
-    const auto& records = setup::setupRecords();
     hosts::PosixFileSystem files;  // the current directory
-    console::OutputFile file(files, shell::kInitialValuesFile);
-    for (std::size_t record = 1; record <= shell::kInitialRecords; ++record) {
-      // Record 1 is the adapter question's answer: 0 for a colour graphics adapter.
-      const console::Single value =
-          record == 1 ? console::Single{0.0f} : records[record].defaultValue;
-      shell::writeInitialRecord(file, value, records[record].description);
-    }
-    file.close();
+    setup::writeDefaultInitialValues(files);
   } catch (const console::BasicError& error) {
     std::fprintf(stderr, "initval_defaults: %s\n",
                  std::string(console::errorText(error.number)).c_str());

@@ -99,6 +99,10 @@ std::uint32_t paletteRgb(int index) {
   return kPalette[static_cast<std::size_t>(index & 15)];
 }
 
+int borderColour(const Screen& screen) {
+  return screen.mode == ScreenMode::Graphics320 ? screen.background & 15 : 0;
+}
+
 bool screenBlinks(const Screen& screen) {
   if (screen.mode != ScreenMode::Text) return false;
   if (screen.cursorVisible && screen.visiblePage == screen.activePage) return true;

@@ -42,6 +42,10 @@ void toRgb(std::span<const std::uint8_t> indices, std::span<std::uint32_t> out);
 std::vector<std::uint32_t> drawFrameRgb(const console::Screen& screen, const Glyphs& glyphs,
                                         Phase phase);
 
+// The palette index of the border around the picture: the background colour in the 320-dot
+// mode, black otherwise.
+int borderColour(const console::Screen& screen);
+
 // Whether anything on the screen changes with the blink phase (blinking cells or the cursor).
 bool screenBlinks(const console::Screen& screen);
 

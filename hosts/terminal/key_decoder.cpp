@@ -1,5 +1,6 @@
 #include "hosts/terminal/key_decoder.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -197,6 +198,9 @@ Decoded decodeCsi(std::string_view bytes, const DecodeContext& context) {
     return {InputKind::CursorReport, length, {}, p.value[0], p.value[1]};
   }
   if (final == 'Z') return extended(length, kBackTab);
+  // A bare "ESC [ P" is the Delete key of some terminals (st outside keypad application mode);
+  // F1 in the CSI form always comes with parameters ("ESC [ 1 ; 2 P").
+  if (final == 'P' && p.count == 0) return extended(length, scan::Del);
   if (auto code = letterKey(final, withCtrl(modifier))) return extended(length, *code);
   return ignored(length);
 }
@@ -312,6 +316,51 @@ Decoded decodeKey(std::string_view bytes, DecodeContext context) {
   }
   if (b < 128) return character(1, b);
   return decodeUtf8(bytes, context);
+}
+
+void KeyReader::add(std::string_view bytes, Clock::time_point at) {
+  if (bytes.empty()) return;
+  if (bytes_ == "\x1b" && at - last_ >= kSequenceWait) escapeAlone_ = true;
+  bytes_.append(bytes);
+  last_ = at;
+}
+
+std::optional<Decoded> KeyReader::next(Clock::time_point now) {
+  if (bytes_.empty()) return std::nullopt;
+  if (escapeAlone_) {
+    if (bytes_.size() == 1 && now - last_ < kEscapeDigitWait) return std::nullopt;
+    escapeAlone_ = false;
+    const char after = bytes_.size() > 1 ? bytes_[1] : '\0';
+    if (after >= '0' && after <= '9') {
+      bytes_.erase(0, 2);
+      return extended(2, after == '0' ? scan::F10 : functionKey(after - '0'));
+    }
+    bytes_.erase(0, 1);
+    return character(1, kEsc);
+  }
+  DecodeContext context;
+  context.cursorReportExpected = cursorReportExpected_;
+  Decoded d = decodeKey(bytes_, context);
+  if (d.kind == InputKind::Incomplete) {
+    if (now - last_ < kSequenceWait) return std::nullopt;
+    if (bytes_ == "\x1b") {
+      escapeAlone_ = true;
+      return next(now);
+    }
+    context.atEnd = true;
+    d = decodeKey(bytes_, context);
+  }
+  bytes_.erase(0, std::max<std::size_t>(d.length, 1));
+  if (d.kind == InputKind::CursorReport) cursorReportExpected_ = false;
+  return d;
+}
+
+std::optional<KeyReader::Clock::time_point> KeyReader::deadline() const {
+  if (bytes_.empty()) return std::nullopt;
+  if (escapeAlone_ || bytes_ == "\x1b") {
+    return escapeAlone_ ? last_ + kEscapeDigitWait : last_ + kSequenceWait;
+  }
+  return last_ + kSequenceWait;
 }
 
 }  // namespace hestiva::terminal

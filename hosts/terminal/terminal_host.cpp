@@ -18,9 +18,11 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <vector>
 
 #include "hosts/terminal/frame.h"
 #include "hosts/terminal/key_decoder.h"
+#include "hosts/terminal/keypad.h"
 #include "hosts/terminal/renderer.h"
 
 namespace hestiva::terminal {
@@ -29,8 +31,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-// A lone ESC is the Escape key once this long has passed without a byte after it.
-constexpr milliseconds kEscapeWait{25};
 // How long the terminal may take to answer the cursor position request of the width probe.
 constexpr milliseconds kProbeWait{200};
 // How long a resize request may take to show as a new size.
@@ -40,10 +40,17 @@ constexpr std::size_t kMostBells = 4;
 // A tone shorter than this that starts while another sounds joins it (the two halves of the
 // refusal chirp ring once).
 constexpr milliseconds kShortTone{100};
+// Keys refused while the terminal is too small ring the bell at most this often.
+constexpr milliseconds kRefusalBellGap{250};
 
 constexpr std::string_view kLeaveCommon = "\x1b[0m\x1b[?25h";
 constexpr std::string_view kAlternateOn = "\x1b[?1049h";
 constexpr std::string_view kAlternateOff = "\x1b[?1049l";
+// Alt with a key sends ESC and the key (xterm's and mlterm's Alt would otherwise set the eighth
+// bit, and Alt+6 would come as a "¶"): the terminal's own setting is saved first and put back
+// at the end, so a user who had it on keeps it.
+constexpr std::string_view kAltSendsEscapeOn = "\x1b[?1036s\x1b[?1036h";
+constexpr std::string_view kAltSendsEscapeOff = "\x1b[?1036r";
 
 // --- what the signal handlers need ------------------------------------------------------------
 // Everything here is plain data that the handlers read with async-signal-safe calls only.
@@ -60,8 +67,9 @@ struct SignalState {
   volatile std::sig_atomic_t open = 0;     // a host is open (handlers installed)
   volatile std::sig_atomic_t rawMode = 0;  // the terminal is in raw mode and must be restored
   volatile std::sig_atomic_t wantRaw = 0;  // the host owns the terminal (raw mode after a stop)
-  // Bytes that give the screen back (colours, cursor, main screen); set when drawing starts.
-  std::array<char, 64> leave{};
+  // Bytes that give the screen back (keypad, colours, cursor, main screen); set when drawing
+  // starts.
+  std::array<char, 160> leave{};
   volatile std::sig_atomic_t leaveLength = 0;
   int wakeRead = -1;  // the handlers write a byte here to wake the poll
   int wakeWrite = -1;
@@ -228,6 +236,42 @@ void writeAll(int fd, std::string_view bytes) {
   }
 }
 
+// The words of a text in lines of at most width characters (a longer word is cut).
+std::vector<std::string> wrapWords(std::string_view text, int width) {
+  const auto most = static_cast<std::size_t>(std::max(width, 1));
+  std::vector<std::string> lines(1);
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t space = text.find(' ', at);
+    std::string_view word =
+        text.substr(at, space == std::string_view::npos ? text.size() - at : space - at);
+    at += word.size() + 1;
+    while (!word.empty()) {
+      std::string& line = lines.back();
+      const std::size_t room = line.empty() ? most : most - std::min(most, line.size() + 1);
+      if (word.size() <= room) {
+        if (!line.empty()) line += ' ';
+        line += word;
+        word = {};
+      } else if (line.empty()) {
+        line += word.substr(0, most);
+        word.remove_prefix(most);
+        lines.emplace_back();
+      } else {
+        lines.emplace_back();
+      }
+    }
+  }
+  if (lines.back().empty() && lines.size() > 1) lines.pop_back();
+  return lines;
+}
+
+// How much more the window needs one way: "one row", "3 columns".
+std::string more(int missing, const char* unit) {
+  const std::string count = missing == 1 ? "one" : std::to_string(missing);
+  return count + " " + unit + (missing == 1 ? "" : "s");
+}
+
 // "ESC [ row ; column R" anywhere in the bytes: taken out, and its column given.
 std::optional<int> takeCursorReport(std::string& bytes) {
   for (std::size_t start = bytes.find('\x1b'); start != std::string::npos;
@@ -260,6 +304,18 @@ std::optional<int> takeCursorReport(std::string& bytes) {
 
 }  // namespace
 
+std::string tooSmallMessage(std::string_view program, int columns, int rows) {
+  std::string fix;
+  if (columns < kFrameColumns) fix = more(kFrameColumns - columns, "column") + " wider";
+  if (rows < kFrameRows) {
+    if (!fix.empty()) fix += " and ";
+    fix += more(kFrameRows - rows, "row") + " taller";
+  }
+  return std::string(program) + " needs a terminal of at least " + std::to_string(kFrameColumns) +
+         " x " + std::to_string(kFrameRows) + " characters; this one is " +
+         std::to_string(columns) + " x " + std::to_string(rows) + ". Make the window " + fix + ".";
+}
+
 struct TerminalHost::Impl {
   TerminalOptions options;
   FrameOptions frameOptions;
@@ -269,17 +325,21 @@ struct TerminalHost::Impl {
   bool drawing = false;    // the screen has been taken over (alternate screen, cleared)
   bool tooSmall = false;   // the terminal is below 80 x 25: a message stands instead
   bool resizeAsked = false;
-  bool cursorReportExpected = false;
-  std::string input;              // bytes read and not yet decoded
-  Clock::time_point lastInput{};  // when the last bytes arrived
-  std::deque<console::KeyPress> ready;
-  std::deque<Clock::time_point> bells;  // when each waiting bell rings
+  KeyReader keys;  // the bytes read, and the keys they make
+  KeypadStrings keypad;
+  Clock::time_point refusalBellAfter{};  // when a refused key may ring the bell again
+  std::deque<Clock::time_point> bells;   // when each waiting bell rings
   Clock::time_point soundingUntil{};
   bool restored = false;
 
   // --- output ---
 
   void write(std::string_view bytes) const { writeAll(g.outFd, bytes); }
+
+  // The keypad in application mode, as terminal programs run it (st's Delete key then sends
+  // "ESC [ 3 ~"), and Alt sending ESC; and both given back.
+  std::string keysOn() const { return keypad.on + std::string(kAltSendsEscapeOn); }
+  std::string keysOff() const { return keypad.off + std::string(kAltSendsEscapeOff); }
 
   std::pair<int, int> size() const {
     winsize ws{};
@@ -296,13 +356,14 @@ struct TerminalHost::Impl {
     std::string out;
     if (options.alternateScreen) {
       out += kAlternateOn;
-      setLeave(std::string(kLeaveCommon) + std::string(kAlternateOff));
+      setLeave(keysOff() + std::string(kLeaveCommon) + std::string(kAlternateOff));
     } else {
       const int rows = size().second;
       out += "\x1b[" + std::to_string(rows) + ";1H";
       out.append(static_cast<std::size_t>(rows), '\n');
-      setLeave(std::string(kLeaveCommon) + "\x1b[25;1H\r\n");
+      setLeave(keysOff() + std::string(kLeaveCommon) + "\x1b[25;1H\r\n");
     }
+    out += keysOn();
     out += "\x1b[0m\x1b[H\x1b[2J";
     write(out);
     probeWidth();
@@ -316,7 +377,7 @@ struct TerminalHost::Impl {
     write("\x1b[H\xe2\x94\x80\x1b[6n");
     const Clock::time_point until = Clock::now() + kProbeWait;
     for (;;) {
-      if (auto column = takeCursorReport(input)) {
+      if (auto column = takeCursorReport(keys.bytes())) {
         if (*column != 2) frameOptions.glyphs = GlyphSet::Ascii;
         write("\x1b[H\x1b[2K");
         return;
@@ -330,7 +391,7 @@ struct TerminalHost::Impl {
       if (!readSome()) break;
     }
     // No answer (yet): a late one is taken as the answer, not as a key.
-    cursorReportExpected = true;
+    keys.expectCursorReport();
     write("\x1b[H\x1b[2K");
   }
 
@@ -354,14 +415,24 @@ struct TerminalHost::Impl {
       std::tie(columns, rows) = size();
     }
     const bool small = columns < kFrameColumns || rows < kFrameRows;
-    if (small) {
-      write("\x1b[0m\x1b[?25l\x1b[H\x1b[2Jneeds 80 x 25, now " + std::to_string(columns) + " x " +
-            std::to_string(rows));
-      renderer.invalidate();
-    } else if (tooSmall) {
-      renderer.invalidate();
-    }
     tooSmall = small;
+    if (small) showSmallMessage();
+    renderer.invalidate();
+  }
+
+  // In place of the screen: what the terminal lacks and what to do, on a blank screen, in
+  // lines no wider than the terminal.
+  void showSmallMessage() {
+    const auto [columns, rows] = size();
+    std::string out = "\x1b[0m\x1b[?25l\x1b[H\x1b[2J";
+    int row = 0;
+    for (const std::string& line :
+         wrapWords(tooSmallMessage(options.programName, columns, rows), columns)) {
+      if (++row > rows) break;
+      if (row > 1) out += "\r\n";
+      out += line;
+    }
+    write(out);
   }
 
   void draw() {
@@ -385,7 +456,7 @@ struct TerminalHost::Impl {
     if (g.resumed != 0) {
       g.resumed = 0;
       g.resized = 0;
-      if (options.alternateScreen) write(kAlternateOn);
+      write((options.alternateScreen ? std::string(kAlternateOn) : std::string()) + keysOn());
       renderer.invalidate();
       tooSmall = false;
       checkSize();
@@ -406,16 +477,7 @@ struct TerminalHost::Impl {
     for (;;) {
       const ssize_t n = ::read(g.inFd, buffer, sizeof buffer);
       if (n > 0) {
-        const std::string_view chunk(buffer, static_cast<std::size_t>(n));
-        // An ESC that came alone, followed later by a byte that cannot continue a sequence, is
-        // the Escape key and the byte a key of its own (so Escape and then a digit is not read
-        // as the ESC-digit form of a function key).
-        if (input == "\x1b" && chunk.front() != '[' && chunk.front() != 'O') {
-          ready.push_back(console::KeyPress::character(27));
-          input.clear();
-        }
-        input.append(chunk);
-        lastInput = Clock::now();
+        keys.add(std::string_view(buffer, static_cast<std::size_t>(n)), Clock::now());
         return true;
       }
       if (n < 0 && errno == EINTR) continue;
@@ -424,21 +486,15 @@ struct TerminalHost::Impl {
     }
   }
 
-  // The next key of the bytes read, serving the host's own keys on the way.
+  // The next key of the bytes read, serving the host's own keys on the way. While the
+  // terminal is too small no key reaches the program (a person cannot see what it would do):
+  // each is refused with the bell; Ctrl-C, Ctrl-Z and Ctrl-L keep their meaning.
   std::optional<console::KeyPress> takeKey() {
-    while (ready.empty() && !input.empty()) {
-      DecodeContext context;
-      context.cursorReportExpected = cursorReportExpected;
-      Decoded d = decodeKey(input, context);
-      if (d.kind == InputKind::Incomplete) {
-        if (Clock::now() - lastInput < kEscapeWait) break;
-        context.atEnd = true;
-        d = decodeKey(input, context);
-      }
-      input.erase(0, std::max<std::size_t>(d.length, 1));
-      switch (d.kind) {
+    while (const std::optional<Decoded> d = keys.next(Clock::now())) {
+      switch (d->kind) {
         case InputKind::Key:
-          ready.push_back(d.key);
+          if (!tooSmall) return d->key;
+          refuseKey();
           break;
         case InputKind::Interrupt:
           throw console::ProgramStop{130};
@@ -447,20 +503,26 @@ struct TerminalHost::Impl {
           serviceSignals();
           break;
         case InputKind::Redraw:
-          redrawAll();
+          if (tooSmall) {
+            showSmallMessage();
+          } else {
+            redrawAll();
+          }
           break;
         case InputKind::CursorReport:
-          cursorReportExpected = false;
-          break;
         case InputKind::Incomplete:
         case InputKind::Ignored:
           break;
       }
     }
-    if (ready.empty()) return std::nullopt;
-    const console::KeyPress key = ready.front();
-    ready.pop_front();
-    return key;
+    return std::nullopt;
+  }
+
+  void refuseKey() {
+    const Clock::time_point now = Clock::now();
+    if (now < refusalBellAfter) return;
+    write("\a");
+    refusalBellAfter = now + kRefusalBellGap;
   }
 
   // --- bell ---
@@ -509,7 +571,7 @@ std::optional<console::KeyPress> TerminalHost::waitInput(std::optional<milliseco
     const Clock::time_point now = Clock::now();
     if (looked && now >= deadline) return std::nullopt;
     Clock::time_point until = deadline;
-    if (!m.input.empty()) until = std::min(until, m.lastInput + kEscapeWait);
+    if (const auto keysDue = m.keys.deadline()) until = std::min(until, *keysDue);
     if (!m.bells.empty()) until = std::min(until, m.bells.front());
     int wait = -1;
     if (until != Clock::time_point::max()) {
@@ -559,6 +621,7 @@ void TerminalHost::restore() {
   // Step by step: each step is tried whatever became of the one before.
   std::string out;
   if (m.drawing) {
+    out += m.keysOff();
     out += kLeaveCommon;
     if (m.options.alternateScreen) {
       out += kAlternateOff;
@@ -646,6 +709,7 @@ std::unique_ptr<TerminalHost> openTerminalHost(TerminalOptions options) {
   auto impl = std::make_unique<TerminalHost::Impl>();
   impl->options = options;
   impl->options.programName = name;
+  impl->keypad = keypadStringsForTerminal(std::getenv("TERM"));
   if (const char* noColour = std::getenv("NO_COLOR"); noColour != nullptr && *noColour != '\0') {
     impl->frameOptions.colour = false;
   }

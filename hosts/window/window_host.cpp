@@ -1,129 +1,72 @@
 #include "hosts/window/window_host.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
-#include <cmath>
-#include <cstdlib>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <deque>
-#include <vector>
 
-#include "console/cp437.h"
 #include "hosts/pixels/console_font.h"
 #include "hosts/pixels/frame.h"
+#include "hosts/window/scaling.h"
+#include "hosts/window/window_module.h"
 
 namespace hestiva::hosts {
 namespace {
 
 using console::KeyPress;
-namespace scan = console::scan;
+using pixels::kFrameHeight;
+using pixels::kFrameWidth;
 
 // A blinking character and the cursor change phase about every 267 ms.
 constexpr std::chrono::milliseconds kBlinkHalfPeriod{267};
 constexpr int kAudioRate = 22050;
 
-std::optional<char32_t> firstUtf8(const char* text) {
-  const auto* s = reinterpret_cast<const unsigned char*>(text);
-  if (s[0] == 0) return std::nullopt;
-  if (s[0] < 0x80) return s[0];
-  int more = (s[0] & 0xE0) == 0xC0 ? 1 : (s[0] & 0xF0) == 0xE0 ? 2 : (s[0] & 0xF8) == 0xF0 ? 3 : -1;
-  if (more < 0) return std::nullopt;
-  char32_t v = s[0] & (0x3Fu >> more);
-  for (int k = 1; k <= more; ++k) {
-    if ((s[k] & 0xC0) != 0x80) return std::nullopt;
-    v = (v << 6) | (s[k] & 0x3Fu);
+// While alive, standard error goes nowhere: the display and sound libraries print their own
+// diagnostics there (a machine without a sound card gives a dozen lines), which would land on
+// the terminal the program was started from. What matters is said in one line of our own.
+class QuietStderr {
+ public:
+  QuietStderr() {
+    std::fflush(stderr);
+    saved_ = dup(STDERR_FILENO);
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null >= 0) {
+      dup2(null, STDERR_FILENO);
+      close(null);
+    }
   }
-  return v;
+  ~QuietStderr() {
+    std::fflush(stderr);
+    if (saved_ >= 0) {
+      dup2(saved_, STDERR_FILENO);
+      close(saved_);
+    }
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
+bool isFullScreenKey(const SDL_Event& e) {
+  if (e.type != SDL_KEYDOWN) return false;
+  const SDL_Keycode k = e.key.keysym.sym;
+  return k == SDLK_F11 ||
+         ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT));
 }
 
 }  // namespace
 
-std::optional<KeyPress> keyPressOf(const SDL_Event& event) {
-  if (event.type == SDL_TEXTINPUT) {
-    auto u = firstUtf8(event.text.text);
-    if (!u) return std::nullopt;
-    auto code = console::unicodeToCp437(*u);
-    if (!code) return std::nullopt;
-    return KeyPress::character(*code);
-  }
-  if (event.type != SDL_KEYDOWN) return std::nullopt;
-  const SDL_Keycode key = event.key.keysym.sym;
-  const Uint16 mod = event.key.keysym.mod;
-  const bool ctrl = (mod & KMOD_CTRL) != 0;
-  switch (key) {
-    case SDLK_F1:
-      return KeyPress::extended(scan::F1);
-    case SDLK_F2:
-      return KeyPress::extended(scan::F2);
-    case SDLK_F3:
-      return KeyPress::extended(scan::F3);
-    case SDLK_F4:
-      return KeyPress::extended(scan::F4);
-    case SDLK_F5:
-      return KeyPress::extended(scan::F5);
-    case SDLK_F6:
-      return KeyPress::extended(scan::F6);
-    case SDLK_F7:
-      return KeyPress::extended(scan::F7);
-    case SDLK_F8:
-      return KeyPress::extended(scan::F8);
-    case SDLK_F9:
-      return KeyPress::extended(scan::F9);
-    case SDLK_F10:
-      return KeyPress::extended(scan::F10);
-    case SDLK_UP:
-      return KeyPress::extended(scan::Up);
-    case SDLK_DOWN:
-      return KeyPress::extended(scan::Down);
-    case SDLK_LEFT:
-      return KeyPress::extended(scan::Left);
-    case SDLK_RIGHT:
-      return KeyPress::extended(scan::Right);
-    case SDLK_HOME:
-      return KeyPress::extended(scan::Home);
-    case SDLK_END:
-      return KeyPress::extended(ctrl ? scan::CtrlEnd : scan::End);
-    case SDLK_INSERT:
-      return KeyPress::extended(scan::Ins);
-    case SDLK_DELETE:
-      return KeyPress::extended(scan::Del);
-    case SDLK_PAGEUP:
-      return KeyPress::extended(scan::PageUp);
-    case SDLK_PAGEDOWN:
-      return KeyPress::extended(scan::PageDown);
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-      return KeyPress::character(13);
-    case SDLK_BACKSPACE:
-      return KeyPress::character(8);
-    case SDLK_TAB:
-      return KeyPress::character(9);
-    case SDLK_ESCAPE:
-      return KeyPress::character(27);
-    default:
-      break;
-  }
-  if (ctrl) {
-    if (key >= SDLK_a && key <= SDLK_z) {
-      return KeyPress::character(static_cast<std::uint8_t>(key - SDLK_a + 1));
-    }
-    if (key == SDLK_2) return KeyPress::extended(scan::NulKey);
-    if (key == SDLK_LEFTBRACKET) return KeyPress::character(27);
-    if (key == SDLK_BACKSLASH) return KeyPress::character(28);
-    if (key == SDLK_RIGHTBRACKET) return KeyPress::character(29);
-  }
-  return std::nullopt;  // printable keys arrive as text input
-}
-
-bool displayAvailable() {
-  const char* x = std::getenv("DISPLAY");
-  const char* w = std::getenv("WAYLAND_DISPLAY");
-  return (x != nullptr && *x != '\0') || (w != nullptr && *w != '\0');
-}
-
 struct WindowHost::Impl {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
-  SDL_Texture* texture = nullptr;
+  SDL_Texture* texture = nullptr;  // the 640 x 200 picture
+  SharpScaler scaler;
   SDL_AudioDeviceID audio = 0;
   pixels::Glyphs glyphs;
   console::Screen screen;
@@ -138,6 +81,7 @@ struct WindowHost::Impl {
   void draw() {
     if (!haveScreen) return;
     picture = pixels::drawFrameRgb(screen, glyphs, {blinkVisible, blinkVisible});
+    SDL_UpdateTexture(texture, nullptr, picture.data(), kFrameWidth * 4);
     show();
   }
 
@@ -145,78 +89,162 @@ struct WindowHost::Impl {
   // exposure, a move): the picture itself has not changed.
   void show() {
     if (!haveScreen || renderer == nullptr) return;
-    SDL_UpdateTexture(texture, nullptr, picture.data(), pixels::kFrameWidth * 4);
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer, &w, &h);
-    SDL_Rect dst{0, 0, w, h};
-    if (w * 3 > h * 4) {
-      dst.w = h * 4 / 3;
-      dst.x = (w - dst.w) / 2;
-    } else {
-      dst.h = w * 3 / 4;
-      dst.y = (h - dst.h) / 2;
-    }
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    SDL_RenderCopy(renderer, texture, nullptr, &dst);
-    SDL_RenderPresent(renderer);
+    scaler.show(renderer, texture, pixels::paletteRgb(pixels::borderColour(screen)));
   }
+
+  void toggleFullScreen() {
+    const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    show();
+  }
+
+  // Takes one event: a key press to deliver, a window change to show again, or the end.
+  void take(const SDL_Event& event) {
+    if (event.type == SDL_QUIT) throw console::ProgramStop{0};
+    if (event.type == SDL_WINDOWEVENT || event.type == SDL_RENDER_TARGETS_RESET) {
+      show();
+      return;
+    }
+    if (isFullScreenKey(event)) {
+      toggleFullScreen();
+      return;
+    }
+    if (event.type == SDL_KEYDOWN && (event.key.keysym.mod & KMOD_CTRL) &&
+        event.key.keysym.sym == SDLK_c) {
+      throw console::ProgramStop{130};  // the break key
+    }
+    if (event.type == SDL_TEXTINPUT && (SDL_GetModState() & (KMOD_CTRL | KMOD_ALT))) return;
+    if (auto k = keyPressOf(event)) pending.push_back(*k);
+  }
+
+  bool openAudio(const std::string& programName);
 };
+
+namespace {
+
+// The display the environment names, for messages.
+std::string displayName() {
+  for (const char* name : {"WAYLAND_DISPLAY", "DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return value;
+  }
+  return "";
+}
+
+bool standInDriver(const char* driver) {
+  return driver != nullptr &&
+         (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
+}
+
+// Starts SDL's video on a real display, or on the driver a test names. Empty, or why not.
+std::string startVideo() {
+  const char* testDriver = std::getenv(kTestDriverVariable);
+  if (testDriver != nullptr && *testDriver != '\0') {
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, testDriver, SDL_HINT_OVERRIDE);
+  } else if (!displayNamed()) {
+    return kNoDisplay;
+  } else if (std::getenv("SDL_VIDEODRIVER") == nullptr) {
+    // Only the drivers of a desktop display: SDL would otherwise fall back on a driver that
+    // draws into memory, and the program would run with nothing on any screen.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+  }
+  const std::string cannot = "the display " + displayName() + " cannot be used (";
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return cannot + SDL_GetError() + ")";
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (testDriver == nullptr && standInDriver(driver)) {
+    return cannot + "SDL offers only its \"" + driver + "\" driver, which shows nothing)";
+  }
+  return {};
+}
+
+}  // namespace
+
+// A square wave on the default audio device; without one, the program is silent.
+bool WindowHost::Impl::openAudio(const std::string& programName) {
+  bool ok = false;
+  {
+    QuietStderr quiet;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+      SDL_AudioSpec want{};
+      want.freq = kAudioRate;
+      want.format = AUDIO_S16SYS;
+      want.channels = 1;
+      want.samples = 512;
+      audio = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+      if (audio != 0) SDL_PauseAudioDevice(audio, 0);
+      ok = audio != 0;
+    }
+  }
+  if (!ok)
+    std::fprintf(stderr, "%s: no sound device; the window runs without sound\n",
+                 programName.c_str());
+  return ok;
+}
 
 WindowHost::WindowHost() : impl_(std::make_unique<Impl>()) {}
 
 WindowHost::~WindowHost() {
   if (impl_->audio != 0) SDL_CloseAudioDevice(impl_->audio);
+  impl_->scaler.release();
   if (impl_->texture != nullptr) SDL_DestroyTexture(impl_->texture);
   if (impl_->renderer != nullptr) SDL_DestroyRenderer(impl_->renderer);
   if (impl_->window != nullptr) SDL_DestroyWindow(impl_->window);
   SDL_Quit();
 }
 
+std::pair<int, int> initialWindowSize(int desktopWidth, int desktopHeight) {
+  const int k = std::max(1, std::min(desktopWidth * 9 / 10 / 640, desktopHeight * 9 / 10 / 480));
+  return {640 * k, 480 * k};
+}
+
 std::unique_ptr<WindowHost> openWindowHost(const WindowOptions& options, std::string* error) {
+  std::string why;
   auto glyphs = pixels::findConsoleFont();
   if (!glyphs) {
-    if (error != nullptr) {
-      *error =
-          "No 8 x 8 console font found (looked for /usr/share/consolefonts/Uni2-VGA8.psf.gz and "
-          "others). Install the package console-setup-linux, or name a PSF font of 8 x 8 glyphs "
-          "with a Unicode table in HESTIVA_FONT.";
-    }
-    return nullptr;
+    why =
+        "no 8 x 8 console font found (looked for /usr/share/consolefonts/Uni2-VGA8.psf.gz and "
+        "others); install the package console-setup-linux, or name a PSF font of 8 x 8 glyphs "
+        "with a Unicode table in HESTIVA_FONT";
   }
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    if (error != nullptr) *error = std::string("Cannot open a window: ") + SDL_GetError();
-    return nullptr;
-  }
-  std::unique_ptr<WindowHost> host(new WindowHost());
+  std::unique_ptr<WindowHost> host(new WindowHost());  // from here on, SDL ends with it
   auto& d = *host->impl_;
-  d.glyphs = *glyphs;
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-  Uint32 flags = SDL_WINDOW_RESIZABLE;
-  if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
-  d.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              options.width, options.height, flags);
-  if (d.window == nullptr) {
-    if (error != nullptr) *error = std::string("Cannot open a window: ") + SDL_GetError();
+  {
+    QuietStderr quiet;
+    SDL_LogSetOutputFunction([](void*, int, SDL_LogPriority, const char*) {}, nullptr);
+    if (why.empty()) why = startVideo();
+    if (why.empty()) {
+      d.glyphs = *glyphs;
+      SDL_DisplayMode desktop{};
+      if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) desktop = {0, 640, 480, 0, nullptr};
+      const auto [w, h] = initialWindowSize(desktop.w, desktop.h);
+      const Uint32 flags =
+          SDL_WINDOW_RESIZABLE | (options.hidden ? Uint32{SDL_WINDOW_HIDDEN} : Uint32{0});
+      d.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                  SDL_WINDOWPOS_CENTERED, w, h, flags);
+      if (d.window == nullptr)
+        why = std::string("no window could be made (") + SDL_GetError() + ")";
+    }
+    if (why.empty()) {
+      SDL_SetWindowMinimumSize(d.window, 320, 240);
+      d.renderer = SDL_CreateRenderer(d.window, -1, 0);
+      if (d.renderer == nullptr)
+        d.renderer = SDL_CreateRenderer(d.window, -1, SDL_RENDERER_SOFTWARE);
+      if (d.renderer == nullptr)
+        why = std::string("cannot draw in the window (") + SDL_GetError() + ")";
+    }
+    if (why.empty()) {
+      d.texture = SDL_CreateTexture(d.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                    kFrameWidth, kFrameHeight);
+      if (d.texture == nullptr)
+        why = std::string("cannot draw in the window (") + SDL_GetError() + ")";
+    }
+  }
+  if (!why.empty()) {
+    if (error != nullptr) *error = why;
     return nullptr;
   }
-  d.renderer = SDL_CreateRenderer(d.window, -1, 0);
-  if (d.renderer == nullptr) d.renderer = SDL_CreateRenderer(d.window, -1, SDL_RENDERER_SOFTWARE);
-  if (d.renderer == nullptr) {
-    if (error != nullptr) *error = std::string("Cannot draw in the window: ") + SDL_GetError();
-    return nullptr;
-  }
-  d.texture = SDL_CreateTexture(d.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                pixels::kFrameWidth, pixels::kFrameHeight);
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-    SDL_AudioSpec want{};
-    want.freq = kAudioRate;
-    want.format = AUDIO_S16SYS;
-    want.channels = 1;
-    want.samples = 512;
-    d.audio = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-    if (d.audio != 0) SDL_PauseAudioDevice(d.audio, 0);
-  }
+  SDL_SetTextureScaleMode(d.texture, SDL_ScaleModeNearest);
+  d.openAudio(options.title);
   SDL_StartTextInput();
   return host;
 }
@@ -257,17 +285,7 @@ std::optional<KeyPress> WindowHost::waitInput(std::optional<std::chrono::millise
     const int got = waitMs < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, waitMs);
     if (!got) continue;
     do {
-      if (event.type == SDL_QUIT) throw console::ProgramStop{0};
-      if (event.type == SDL_WINDOWEVENT) {
-        d.show();
-        continue;
-      }
-      if (event.type == SDL_KEYDOWN && (event.key.keysym.mod & KMOD_CTRL) &&
-          event.key.keysym.sym == SDLK_c) {
-        throw console::ProgramStop{130};  // the break key
-      }
-      if (event.type == SDL_TEXTINPUT && (SDL_GetModState() & (KMOD_CTRL | KMOD_ALT))) continue;
-      if (auto k = keyPressOf(event)) d.pending.push_back(*k);
+      d.take(event);
     } while (SDL_PollEvent(&event));
   }
 }
@@ -294,6 +312,16 @@ console::LocalTime WindowHost::now() {
 
 const std::vector<std::uint32_t>& WindowHost::frame() const {
   return impl_->picture;
+}
+
+std::pair<int, int> WindowHost::windowSize() const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(impl_->window, &w, &h);
+  return {w, h};
+}
+
+bool WindowHost::fullScreen() const {
+  return (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
 }  // namespace hestiva::hosts

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/support/program.h"
+#include "tests/support/screen_text.h"
 
 namespace hestiva::testing {
 namespace {
@@ -23,20 +24,15 @@ std::string houseWithBasementFirst() {
   // clang-format on
 }
 
-std::string trimmed(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
-
 TEST(BuildingScenario, LoadedBasementEntriesComeFirst) {
   const ProgramRun run =
       runHestiva({.files = {{"HOUSE.DAT", houseWithBasementFirst()}}, .keys = "3e"});
   const console::Screen& list = run.finalScreen;
   // clang-format off
-  EXPECT_EQ(trimmed(run.row(list, 6)), " ( 1)  Basement floor             AREA=       0.00    R-value=      0.00");
-  EXPECT_EQ(trimmed(run.row(list, 7)), " ( 2)  Below-grade walls          AREA=       0.00    R-value=      0.00");
-  EXPECT_EQ(trimmed(run.row(list, 8)), " ( 3)  North wall                 AREA=     320.00    R-value=     11.00");
-  EXPECT_EQ(trimmed(run.row(list, 9)), " ( 4)  Other elements");
+  EXPECT_EQ(trimmed(row(list, 6)), " ( 1)  Basement floor             AREA=       0.00    R-value=      0.00");
+  EXPECT_EQ(trimmed(row(list, 7)), " ( 2)  Below-grade walls          AREA=       0.00    R-value=      0.00");
+  EXPECT_EQ(trimmed(row(list, 8)), " ( 3)  North wall                 AREA=     320.00    R-value=     11.00");
+  EXPECT_EQ(trimmed(row(list, 9)), " ( 4)  Other elements");
   // clang-format on
 }
 
@@ -48,11 +44,11 @@ TEST(BuildingScenario, ChoicesOneAndTwoRunTheBasementModels) {
   const console::Screen& report = run.finalScreen;
   // The floor model filled entry 1; the wall model, with no counted foot of insulation and
   // the 6 ft class-1 rows, entry 2; the calculation then reports them both.
-  EXPECT_EQ(trimmed(run.row(report, 4)).substr(0, 57),
+  EXPECT_EQ(trimmed(row(report, 4)).substr(0, 57),
             "Basement floor               720.00    37.04        19.44");
-  EXPECT_EQ(trimmed(run.row(report, 5)).substr(0, 57),
+  EXPECT_EQ(trimmed(row(report, 5)).substr(0, 57),
             "Below-grade walls            648.00     5.55       116.75");
-  EXPECT_EQ(trimmed(run.row(report, 6)).substr(0, 57),
+  EXPECT_EQ(trimmed(row(report, 6)).substr(0, 57),
             "North wall                   320.00    11.00        29.09");
 }
 

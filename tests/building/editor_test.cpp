@@ -9,12 +9,16 @@
 
 #include "building/load.h"
 #include "console/number_forms.h"
-#include "tests/building/building_session.h"
+#include "tests/building/building_keys.h"
+#include "tests/support/screen_text.h"
+#include "tests/support/scripted_session.h"
 
 namespace hestiva::building::test {
 namespace {
 
 using console::Single;
+using testing::padded;
+using testing::row;
 
 // A row of the element list as it stands on the screen: " (", the number in two places, ") ",
 // a blank, the name in 23 columns, two blanks, "  AREA= ", the area in ten columns, four
@@ -34,7 +38,7 @@ std::string loadRow(int n, const std::string& label, const char* value) {
   return buffer;
 }
 
-class EditorTest : public BuildingSession {
+class EditorTest : public testing::SessionTest {
  protected:
   // A new run with wall, window and door, answered "n" at the chart question: entries 4 and 5
   // are the basement entries.

@@ -8,44 +8,26 @@
 
 #include "console/basic_error.h"
 #include "console/number_forms.h"
-#include "tests/building/building_session.h"
+#include "tests/building/building_keys.h"
 #include "tests/support/program.h"
+#include "tests/support/screen_text.h"
+#include "tests/support/scripted_session.h"
 
 namespace hestiva::building::test {
 namespace {
 
 using console::Single;
+using testing::padded;
+using testing::row;
 
-using LoadTest = BuildingSession;
+using LoadTest = testing::SessionTest;
 
+// The report of this building is the golden case building_three_surfaces; here, what the run
+// leaves in the run state.
 TEST_F(LoadTest, ReportOfASmallBuilding) {
   st.heatingLoad = 5;
   st.coolingLoad = 6;
   EXPECT_FALSE(run(newRunDialogue, std::string(kPlainStart) + std::string(kThreeSurfaces)));
-  // clang-format off
-  const char* expected[] = {
-      "         SURFACE           AREA          R         UA         LOAD",
-      "          NAME            (FT^2)              BTU/HR-DEG F     %",
-      "----------------------|-------------|--------|--------------|-------|",
-      "Wall                         100.00    10.00        10.00      4.29",
-      "Window                        20.00     2.00        10.00      4.29",
-      "",
-      " AIR EXCHANGE SOURCE     AC RATE    VENT RATE   ENERGY        LOAD",
-      "                          AC/HR      FT^3/HR  BTU/HR-DEG F     %",
-      "----------------------|-------------|--------|--------------|-------|",
-      "Air infiltration            1.00      12000.0      213.12     91.42",
-      "Forced ventilation          0.00          0.0        0.00      0.00",
-      "",
-      "",
-      "Yearly heating requirement is  12.49337  million BTU's",
-      "Yearly cooling requirement is  9.270716  million BTU's",
-  };
-  // clang-format on
-  for (int r = 1; r <= 15; ++r) {
-    EXPECT_EQ(row(r), padded(expected[r - 1])) << "row " << r;
-  }
-  EXPECT_EQ(row(25).substr(0, 39), "Do you want a graphic display of load? ");
-
   // The door (R-value 0) and the two basement entries are kept but count for nothing.
   EXPECT_EQ(st.surfaceCount, Single(5));
   EXPECT_EQ(st.basementSlot, Single(3));  // entry 4 is the basement floor
@@ -244,7 +226,7 @@ TEST(LoadProgram, OptionThreeThenADigitAtTheChartQuestion) {
       runHestiva({.keys = "3" + std::string(kPlainStart) + "{Enter}4{Enter}"});
   // Option 4 starts at once, without the main menu.
   const console::Screen& last = run.finalScreen;
-  EXPECT_NE(run.row(last, 25).find("Mode is INVESTMENT RETURN."), std::string::npos);
+  EXPECT_NE(row(last, 25).find("Mode is INVESTMENT RETURN."), std::string::npos);
 }
 
 TEST(LoadProgram, SecondEntryOpensTheEditorMenu) {
@@ -252,16 +234,16 @@ TEST(LoadProgram, SecondEntryOpensTheEditorMenu) {
   const testing::ProgramRun run =
       runHestiva({.keys = "3" + std::string(kPlainStart) + "{Enter}n{Enter}3"});
   const console::Screen& last = run.finalScreen;
-  EXPECT_EQ(run.row(last, 1).substr(0, 40), "At this point, 3 options are available :");
-  EXPECT_EQ(run.row(last, 8).substr(0, 21), " Enter an E, N, or C ");
-  EXPECT_NE(run.row(last, 25).find("Mode is ENERGY LOAD."), std::string::npos);
+  EXPECT_EQ(row(last, 1).substr(0, 40), "At this point, 3 options are available :");
+  EXPECT_EQ(row(last, 8).substr(0, 21), " Enter an E, N, or C ");
+  EXPECT_NE(row(last, 25).find("Mode is ENERGY LOAD."), std::string::npos);
 }
 
 TEST(LoadProgram, DivisionByZeroGoesToTheErrorLine) {
   using testing::runHestiva;
   const testing::ProgramRun run = runHestiva(
       {.keys = "3T{Enter}0{Enter}0{Enter}{Enter}{Enter}0{Enter}n{Enter}n{Enter}{Enter}"});
-  EXPECT_EQ(run.row(run.finalScreen, 25).substr(0, 60),
+  EXPECT_EQ(row(run.finalScreen, 25).substr(0, 60),
             " ***** Error number  11  detected. Press any key for Main Me");
 }
 

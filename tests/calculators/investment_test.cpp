@@ -2,15 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstddef>
 #include <string>
 
-#include "tests/calculators/calculator_run.h"
+#include "console/number_forms.h"
+#include "shell/run_state.h"
+#include "tests/support/screen_text.h"
+#include "tests/support/scripted_session.h"
 
 namespace hestiva::calculators {
 namespace {
 
 using console::Single;
-using testing::CalculatorRun;
+using testing::programSession;
 using testing::promptRow;
 using testing::upTo;
 
@@ -33,21 +38,23 @@ std::string tableRow(const char* year, const char* savings, const char* capital,
 const std::string kPause = "     When ready, hit any key.     ";
 
 TEST(InvestmentOption, TheExampleInvestmentPaysForItselfInTheSecondYear) {
-  const CalculatorRun run(std::string(kStart) + kExample);
-  EXPECT_EQ(run.row(1), "");
-  EXPECT_EQ(run.row(3), "          Present value of       Present value if       Net savings of");
-  EXPECT_EQ(run.row(4), "           energy savings.        capital were            energy");
-  EXPECT_EQ(run.row(5), "Year        (cumulative)            invested             investment");
-  EXPECT_EQ(run.row(6), "");
-  EXPECT_EQ(run.row(7), tableRow("1", "159.16", "462.74", "-303.57"));
-  EXPECT_EQ(run.row(8), tableRow("2", "327.33", "475.83", "-148.50"));
-  EXPECT_EQ(run.row(9), tableRow("3", "505.02", "489.30", "15.72"));
-  EXPECT_EQ(run.row(16).substr(0, 2), "10");
-  EXPECT_EQ(run.row(22), upTo("", 15) + "Energy investment payed for in second year.");
-  EXPECT_EQ(hosts::rowText(run.screen(), 25).substr(0, 34), kPause);
-  EXPECT_EQ(run.row(25).substr(34), "               Mode is INVESTMENT RETURN.");
+  const auto run = programSession(std::string(kStart) + kExample);
+  EXPECT_EQ(run->trimmedRow(1), "");
+  EXPECT_EQ(run->trimmedRow(3),
+            "          Present value of       Present value if       Net savings of");
+  EXPECT_EQ(run->trimmedRow(4), "           energy savings.        capital were            energy");
+  EXPECT_EQ(run->trimmedRow(5),
+            "Year        (cumulative)            invested             investment");
+  EXPECT_EQ(run->trimmedRow(6), "");
+  EXPECT_EQ(run->trimmedRow(7), tableRow("1", "159.16", "462.74", "-303.57"));
+  EXPECT_EQ(run->trimmedRow(8), tableRow("2", "327.33", "475.83", "-148.50"));
+  EXPECT_EQ(run->trimmedRow(9), tableRow("3", "505.02", "489.30", "15.72"));
+  EXPECT_EQ(run->trimmedRow(16).substr(0, 2), "10");
+  EXPECT_EQ(run->trimmedRow(22), upTo("", 15) + "Energy investment payed for in second year.");
+  EXPECT_EQ(testing::row(run->lastFrame(), 25).substr(0, 34), kPause);
+  EXPECT_EQ(run->trimmedRow(25).substr(34), "               Mode is INVESTMENT RETURN.");
 
-  const shell::RunState& st = run.state();
+  const shell::RunState& st = run->state;
   EXPECT_EQ(st.heatingPricePerMillionBtu, Single(8.571429f));
   EXPECT_EQ(st.coolingPricePerMillionBtu, Single(20.515825f));
   EXPECT_EQ(st.fuelType, Single(1));
@@ -55,15 +62,15 @@ TEST(InvestmentOption, TheExampleInvestmentPaysForItselfInTheSecondYear) {
 }
 
 TEST(InvestmentOption, TheQuestionsAndTheirFuelQuestions) {
-  const CalculatorRun run(std::string(kStart) + kExample);
+  const auto run = programSession(std::string(kStart) + kExample);
   // The dialogue screen as it waited for the last fuel reply.
   const console::Screen* dialogue = nullptr;
-  for (const console::Screen& screen : run.host().screens()) {
-    if (hosts::rowText(screen, 10).starts_with("Enter fuel type")) dialogue = &screen;
+  for (const console::Screen& screen : run->host.screens()) {
+    if (testing::row(screen, 10).starts_with("Enter fuel type")) dialogue = &screen;
   }
   ASSERT_NE(dialogue, nullptr);
   auto row = [&](int r) {
-    std::string text = hosts::rowText(*dialogue, r);
+    std::string text = testing::row(*dialogue, r);
     text.erase(text.find_last_not_of(' ') + 1);
     return text;
   };
@@ -81,74 +88,133 @@ TEST(InvestmentOption, TheQuestionsAndTheirFuelQuestions) {
 }
 
 TEST(InvestmentOption, AFuelReplyThatIsNoFuelIsAskedAgain) {
-  const CalculatorRun run(std::string(kStart) +
-                          "{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}water{Enter}{Enter}");
+  const auto run = programSession(std::string(kStart) +
+                                  "{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}water{Enter}{Enter}");
   // An empty reply means gas: 7.5 dollars per 100 cubic feet is 7500 dollars per million BTU.
-  EXPECT_EQ(run.state().fuelType, Single(3));
-  EXPECT_EQ(run.state().heatingPricePerMillionBtu, Single(7500));
-  EXPECT_EQ(run.row(7), "Enter fuel type : (E)lec,(O)il,(G)as,(P)ropane [G]? water");
-  EXPECT_EQ(run.row(8), "Enter fuel type : (E)lec,(O)il,(G)as,(P)ropane [G]?");
+  EXPECT_EQ(run->state.fuelType, Single(3));
+  EXPECT_EQ(run->state.heatingPricePerMillionBtu, Single(7500));
+  EXPECT_EQ(run->trimmedRow(7), "Enter fuel type : (E)lec,(O)il,(G)as,(P)ropane [G]? water");
+  EXPECT_EQ(run->trimmedRow(8), "Enter fuel type : (E)lec,(O)il,(G)as,(P)ropane [G]?");
 }
 
 TEST(InvestmentOption, GasIsPricedPerThousandCubicFeet) {
-  const CalculatorRun run(std::string(kStart) +
-                          "{Enter}{Enter}{Enter}{Enter}{Enter}0.59{Enter}g{Enter}{F3}");
-  EXPECT_EQ(run.state().heatingPricePerMillionBtu, Single(590));
-  EXPECT_EQ(run.state().heatingCost, Single(0.59f));
+  const auto run = programSession(std::string(kStart) +
+                                  "{Enter}{Enter}{Enter}{Enter}{Enter}0.59{Enter}g{Enter}{F3}");
+  EXPECT_EQ(run->state.heatingPricePerMillionBtu, Single(590));
+  EXPECT_EQ(run->state.heatingCost, Single(0.59f));
 }
 
 TEST(InvestmentOption, AFirstYearAlreadyPositiveWritesNoMessage) {
   // A cheap improvement: 50 dollars.
-  const CalculatorRun run(
+  const auto run = programSession(
       std::string(kStart) +
       "6{Enter}9{Enter}12{Enter}50{Enter}8{Enter}1.2{Enter}o{Enter}4{Enter}.07{Enter}e{Enter}");
-  EXPECT_EQ(run.row(7), tableRow("1", "159.16", "51.42", "107.75"));
-  EXPECT_EQ(run.row(22), "");
+  EXPECT_EQ(run->trimmedRow(7), tableRow("1", "159.16", "51.42", "107.75"));
+  EXPECT_EQ(run->trimmedRow(22), "");
 }
 
 TEST(InvestmentOption, F3AtTheFirstQuestionUsesStoredValuesAndPricesOfZero) {
-  const CalculatorRun run(std::string(kStart) + "{F3}");
-  EXPECT_EQ(run.row(7), tableRow("1", "0.00", "462.74", "-462.74"));
-  EXPECT_EQ(run.row(16), tableRow("10", "0.00", "594.87", "-594.87"));
-  EXPECT_EQ(run.row(22), upTo("", 15) + "Energy investment not payed for in first 10 years.");
-  EXPECT_EQ(hosts::rowText(run.screen(), 25).substr(0, 34), kPause);
+  const auto run = programSession(std::string(kStart) + "{F3}");
+  EXPECT_EQ(run->trimmedRow(7), tableRow("1", "0.00", "462.74", "-462.74"));
+  EXPECT_EQ(run->trimmedRow(16), tableRow("10", "0.00", "594.87", "-594.87"));
+  EXPECT_EQ(run->trimmedRow(22),
+            upTo("", 15) + "Energy investment not payed for in first 10 years.");
+  EXPECT_EQ(testing::row(run->lastFrame(), 25).substr(0, 34), kPause);
 }
 
 TEST(InvestmentOption, F3LaterKeepsThePricesOfTheLastRunThatReachedThem) {
   // The example once, then again with F3 at the first question.
-  const CalculatorRun run(std::string(kStart) + kExample + "4{F3}");
-  EXPECT_EQ(run.row(7), tableRow("1", "159.16", "462.74", "-303.57"));
-  EXPECT_EQ(run.row(22), upTo("", 15) + "Energy investment payed for in second year.");
+  const auto run = programSession(std::string(kStart) + kExample + "4{F3}");
+  EXPECT_EQ(run->trimmedRow(7), tableRow("1", "159.16", "462.74", "-303.57"));
+  EXPECT_EQ(run->trimmedRow(22), upTo("", 15) + "Energy investment payed for in second year.");
 }
 
 TEST(InvestmentOption, NeverPaidForWithinTenYears) {
   // An improvement of 5000 dollars.
-  const CalculatorRun run(
+  const auto run = programSession(
       std::string(kStart) +
       "6{Enter}9{Enter}12{Enter}5000{Enter}8{Enter}1.2{Enter}o{Enter}4{Enter}.07{Enter}e{Enter}");
-  EXPECT_EQ(run.row(22), upTo("", 15) + "Energy investment not payed for in first 10 years.");
+  EXPECT_EQ(run->trimmedRow(22),
+            upTo("", 15) + "Energy investment not payed for in first 10 years.");
 }
 
 TEST(InvestmentOption, EqualInflationAndEscalationRatesSumTheSavingsYearByYear) {
   // With equal rates every year's discounted saving is today's saving: year n holds n of them.
-  const CalculatorRun run(
+  const auto run = programSession(
       std::string(kStart) +
       "6{Enter}9{Enter}6{Enter}450{Enter}8{Enter}1.2{Enter}o{Enter}4{Enter}.07{Enter}e{Enter}");
-  EXPECT_EQ(run.row(7), tableRow("1", "150.63", "462.74", "-312.10"));
-  EXPECT_EQ(run.row(8), tableRow("2", "301.27", "475.83", "-174.56"));
-  EXPECT_EQ(run.row(9), tableRow("3", "451.90", "489.30", "-37.39"));
-  EXPECT_EQ(run.row(10), tableRow("4", "602.54", "503.15", "99.39"));
-  EXPECT_EQ(run.row(22), upTo("", 15) + "Energy investment payed for in third year.");
-  EXPECT_EQ(hosts::rowText(run.screen(), 25).substr(0, 34), kPause);
+  EXPECT_EQ(run->trimmedRow(7), tableRow("1", "150.63", "462.74", "-312.10"));
+  EXPECT_EQ(run->trimmedRow(8), tableRow("2", "301.27", "475.83", "-174.56"));
+  EXPECT_EQ(run->trimmedRow(9), tableRow("3", "451.90", "489.30", "-37.39"));
+  EXPECT_EQ(run->trimmedRow(10), tableRow("4", "602.54", "503.15", "99.39"));
+  EXPECT_EQ(run->trimmedRow(22), upTo("", 15) + "Energy investment payed for in third year.");
+  EXPECT_EQ(testing::row(run->lastFrame(), 25).substr(0, 34), kPause);
 }
 
 TEST(InvestmentOption, F2TakesTheDefaultsButStillAsksBothFuels) {
   // Each later numeric question returns at once and drops one key typed ahead of it ("z").
-  const CalculatorRun run(std::string(kStart) + "{F2}zzzzzo{Enter}zze{Enter}");
+  const auto run = programSession(std::string(kStart) + "{F2}zzzzzo{Enter}zze{Enter}");
   // Escalation 11 from the initial values, heating oil at 7.50, cooling electricity at 6.
-  EXPECT_EQ(testing::freeFormOf(run.state().heatingPricePerMillionBtu), " 53.57143");
-  EXPECT_EQ(testing::freeFormOf(run.state().coolingPricePerMillionBtu), " 1758.499");
-  EXPECT_EQ(hosts::rowText(run.screen(), 25).substr(0, 34), kPause);
+  EXPECT_EQ(console::freeForm(run->state.heatingPricePerMillionBtu), " 53.57143");
+  EXPECT_EQ(console::freeForm(run->state.coolingPricePerMillionBtu), " 1758.499");
+  EXPECT_EQ(testing::row(run->lastFrame(), 25).substr(0, 34), kPause);
+}
+
+// The arithmetic of the option on its own: the design's example, year by year.
+TEST(InvestmentArithmetic, TheExampleYearByYear) {
+  const InvestmentRates rates{Single(6) / 100, Single(9) / 100, Single(12) / 100};
+  // Oil at 1.20 a gallon and electricity at 0.07 a kilowatt-hour, per million BTU.
+  const Single heatingPrice = Single(7.142857f) * Single(1.2f);
+  const Single coolingPrice = Single(293.08322f) * Single(0.07f);
+  EXPECT_EQ(console::freeForm(heatingPrice), " 8.571429");
+  EXPECT_EQ(console::freeForm(coolingPrice), " 20.51583");
+  const Single yearlySavings = (Single(8) * heatingPrice) + (Single(4) * coolingPrice);
+  EXPECT_EQ(console::freeForm(yearlySavings), " 150.6347");
+  struct Case {
+    int year;
+    const char* savings;
+    const char* capital;
+    const char* net;
+  };
+  const Case cases[] = {
+      {1, "159.16", "462.74", "-303.57"},
+      {2, "327.33", "475.83", "-148.50"},
+      {3, "505.02", "489.30", "15.72"},
+  };
+  const auto money = [](Single v) {
+    const std::array<console::Item, 1> item{v};
+    std::string text = console::formatTemplate("########.##", item);
+    return text.substr(text.find_first_not_of(' '));
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.year);
+    const InvestmentYear year = investmentYear(c.year, rates, yearlySavings, 450);
+    EXPECT_EQ(money(year.savingsPresentValue), c.savings);
+    EXPECT_EQ(money(year.capitalPresentValue), c.capital);
+    EXPECT_EQ(money(year.netSavings), c.net);
+  }
+}
+
+TEST(InvestmentArithmetic, EqualRatesAndThePaybackYear) {
+  const InvestmentRates equal{Single(6) / 100, Single(9) / 100, Single(6) / 100};
+  EXPECT_EQ(investmentYear(4, equal, 100, 0).savingsPresentValue, Single(400))
+      << "n years of today's savings";
+
+  struct Case {
+    std::array<float, 10> net;
+    std::size_t firstPositive;
+  };
+  const Case cases[] = {
+      {{-3, -1, 2, 5, 6, 7, 8, 9, 10, 11}, 3},
+      {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 1},
+      {{-1, 0, -1, -1, -1, -1, -1, -1, -1, 5}, 10},
+      {{-1, 0, -1, -1, -1, -1, -1, -1, -1, 0}, 0},  // 0 is not positive
+  };
+  for (const Case& c : cases) {
+    std::array<Single, 11> net{};
+    for (std::size_t n = 1; n <= 10; ++n) net[n] = c.net[n - 1];
+    EXPECT_EQ(firstPositiveYear(net), c.firstPositive);
+  }
 }
 
 }  // namespace

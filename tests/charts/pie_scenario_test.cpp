@@ -6,20 +6,17 @@
 
 #include "console/screen.h"
 #include "tests/support/program.h"
+#include "tests/support/screen_text.h"
 
 namespace hestiva::charts {
 namespace {
 
 using console::ScreenMode;
+using testing::padded;
 using testing::ProgramRun;
 using testing::ProgramSetup;
+using testing::row;
 using testing::runHestiva;
-
-std::string padded(const std::string& text, std::size_t width) {
-  std::string out = text;
-  out.resize(width, ' ');
-  return out;
-}
 
 // Option 1 with every default, "y" for the chart, then `closing` at the chart.
 std::string hotWaterChartKeys(const std::string& closing) {
@@ -40,16 +37,16 @@ TEST(PieChartScenario, HotWaterChartAndADigitThatStartsTheNextOption) {
   ASSERT_NE(chart, nullptr);
   const console::Screen& s = chart->screen;
   EXPECT_EQ(s.width, 40);
-  EXPECT_EQ(ProgramRun::row(s, 1), padded("           HOT WATER USAGE", 40));
-  EXPECT_EQ(ProgramRun::row(s, 25), padded("     When ready, hit any key.", 40));
+  EXPECT_EQ(row(s, 1), padded("           HOT WATER USAGE", 40));
+  EXPECT_EQ(row(s, 25), padded("     When ready, hit any key.", 40));
   // "LAUNDRY(WARM)" is shown cut to its first 12 characters.
   int found = 0;
   for (int r = 7; r <= 19; ++r) {
-    const std::string row = ProgramRun::row(s, r);
-    const auto at = row.find("LAUNDRY(WARM");
+    const std::string text = row(s, r);
+    const auto at = text.find("LAUNDRY(WARM");
     if (at == std::string::npos) continue;
     ++found;
-    EXPECT_TRUE(at + 12 == row.size() || row[at + 12] == ' ') << row;
+    EXPECT_TRUE(at + 12 == text.size() || text[at + 12] == ' ') << text;
   }
   EXPECT_EQ(found, 1);
 
@@ -57,8 +54,7 @@ TEST(PieChartScenario, HotWaterChartAndADigitThatStartsTheNextOption) {
   const console::Screen& last = run.finalScreen;
   EXPECT_EQ(last.mode, ScreenMode::Text);
   EXPECT_EQ(last.width, 80);
-  EXPECT_NE(ProgramRun::row(last, 25).find("Mode is SOLAR ENERGY."), std::string::npos)
-      << ProgramRun::row(last, 25);
+  EXPECT_NE(row(last, 25).find("Mode is SOLAR ENERGY."), std::string::npos) << row(last, 25);
 }
 
 TEST(PieChartScenario, AllUsesZeroIsErrorElevenOnTheTextScreen) {
@@ -72,7 +68,7 @@ TEST(PieChartScenario, AllUsesZeroIsErrorElevenOnTheTextScreen) {
   EXPECT_EQ(s.mode, ScreenMode::Text);
   EXPECT_EQ(s.width, 80);
   EXPECT_EQ(s.visiblePage, 0);
-  EXPECT_EQ(ProgramRun::row(s, 25).substr(0, 63),
+  EXPECT_EQ(row(s, 25).substr(0, 63),
             " ***** Error number  11  detected. Press any key for Main Menu.");
 }
 
@@ -81,10 +77,10 @@ TEST(WelcomeScenario, StartUpShowsTheWelcomeAndItsKeyStartsNothing) {
   ASSERT_FALSE(run.frames.empty());
   const console::Screen& s = run.frames.front().screen;
   EXPECT_EQ(s.mode, ScreenMode::Graphics640);
-  EXPECT_EQ(ProgramRun::row(s, 2).substr(35, 10), "WELCOME TO");
-  EXPECT_EQ(ProgramRun::row(s, 25), padded(std::string(27, ' ') + "When ready, hit any key.", 80));
+  EXPECT_EQ(row(s, 2).substr(35, 10), "WELCOME TO");
+  EXPECT_EQ(row(s, 25), padded(std::string(27, ' ') + "When ready, hit any key.", 80));
   // The main menu follows; the 3 did not start option 3.
-  EXPECT_NE(ProgramRun::row(run.finalScreen, 25).find("Mode is MAIN MENU"), std::string::npos);
+  EXPECT_NE(row(run.finalScreen, 25).find("Mode is MAIN MENU"), std::string::npos);
 }
 
 TEST(WelcomeScenario, F1OnTheWelcomeScreenShowsTheGeneralPage) {
@@ -98,12 +94,12 @@ TEST(WelcomeScenario, F1OnTheWelcomeScreenShowsTheGeneralPage) {
   EXPECT_EQ(page.visiblePage, 1);
   EXPECT_EQ(page.width, 80);
   EXPECT_EQ(
-      ProgramRun::row(page, 1),
+      row(page, 1),
       padded("This program calculates a variety of heat and solar-related items that may be", 80));
   const console::Screen& after = run.finalScreen;
   EXPECT_EQ(after.visiblePage, 0);
   EXPECT_EQ(after.mode, ScreenMode::Text);
-  for (int r = 1; r <= 25; ++r) EXPECT_EQ(ProgramRun::row(after, r), padded("", 80)) << r;
+  for (int r = 1; r <= 25; ++r) EXPECT_EQ(row(after, r), padded("", 80)) << r;
   EXPECT_EQ(after.cursorRow, 1);
   EXPECT_EQ(after.cursorColumn, 1);
 }
@@ -113,10 +109,10 @@ TEST(WelcomeScenario, MonochromeInitialValuesShowTheTextsWithoutTheDrawing) {
       runHestiva({.initialValues = testing::defaultInitialValues(true), .welcomeKey = ""});
   ASSERT_FALSE(run.frames.empty());
   const console::Screen& s = run.frames.front().screen;
-  EXPECT_EQ(ProgramRun::row(s, 19).substr(31, 12), "Version 1.20");
-  EXPECT_EQ(ProgramRun::row(s, 23), padded(std::string(9, ' ') + "When ready, hit any key.", 80));
-  EXPECT_EQ(ProgramRun::row(s, 24), padded("", 80));
-  EXPECT_EQ(ProgramRun::row(s, 25), padded("", 80));
+  EXPECT_EQ(row(s, 19).substr(31, 12), "Version 1.20");
+  EXPECT_EQ(row(s, 23), padded(std::string(9, ' ') + "When ready, hit any key.", 80));
+  EXPECT_EQ(row(s, 24), padded("", 80));
+  EXPECT_EQ(row(s, 25), padded("", 80));
   for (const auto p : s.pixels) ASSERT_EQ(p, 0);
 }
 
@@ -127,8 +123,7 @@ TEST(PieChartScenario, MonochromeDisplayEndsTheResultsWithThePause) {
   const ProgramRun run =
       runHestiva({.initialValues = testing::defaultInitialValues(true), .keys = keys});
   EXPECT_EQ(firstGraphicsFrame(run), nullptr);
-  EXPECT_EQ(ProgramRun::row(run.finalScreen, 25).substr(0, 34),
-            "     When ready, hit any key.     ");
+  EXPECT_EQ(row(run.finalScreen, 25).substr(0, 34), "     When ready, hit any key.     ");
 }
 
 }  // namespace

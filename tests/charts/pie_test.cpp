@@ -8,19 +8,21 @@
 
 #include "console/basic_error.h"
 #include "help/help.h"
-#include "tests/charts/screen_support.h"
+#include "tests/support/pixels.h"
+#include "tests/support/screen_text.h"
+#include "tests/support/scripted_session.h"
 
 namespace hestiva::charts {
 namespace {
 
 using console::Point;
 using console::ScreenMode;
-using namespace hestiva::testing_support;
+using namespace hestiva::testing;
 
 constexpr Point kCentre{160, 100};
 
 struct PieChart : ::testing::Test {
-  Rig rig;
+  ScriptedSession rig{Routines::None};
 
   void chart(const std::string& title, const std::vector<std::pair<std::string, float>>& items) {
     rig.state.chartTitle = title;
@@ -32,8 +34,8 @@ struct PieChart : ::testing::Test {
   }
   // The chart as shown at its closing wait.
   const console::Screen& shown() {
-    EXPECT_FALSE(rig.host.waits.empty());
-    return rig.host.waits.front();
+    EXPECT_FALSE(rig.host.screens().empty());
+    return rig.host.screens().front();
   }
 };
 
@@ -67,34 +69,34 @@ void expectEllipse(const console::Screen& screen) {
 
 TEST_F(PieChart, OneItemLineToThreeOClockAndLabelLeftOfTheEllipse) {
   chart("HOT WATER USAGE", {{"SHOWERS", 5.0f}});
-  rig.host.type({key('x')});
+  rig.host.addKeys("x");
   drawPieChart(rig.session);
 
   const console::Screen& s = shown();
   EXPECT_EQ(s.mode, ScreenMode::Graphics320);
   EXPECT_EQ(s.width, 40);
   // "HOT WATER USAGE" (15 characters) starts in column 12.
-  EXPECT_EQ(visibleRow(s, 1), padded("           HOT WATER USAGE", 40));
+  EXPECT_EQ(row(s, 1), padded("           HOT WATER USAGE", 40));
   expectEllipse(s);
   // The one line closes the slice at 6.28318, next to 3 o'clock.
   const Segment line{kCentre, {204, 100}};
   EXPECT_TRUE(segmentDrawn(s, line));
   expectOnlyEllipseAnd(s, {line});
   // Middle angle 3.14159: labelX = 112 - 7 x 8 = 56, cell row 13, column 8.
-  EXPECT_EQ(visibleRow(s, 13), padded("       SHOWERS", 40));
-  EXPECT_EQ(visibleRow(s, 25), padded("     When ready, hit any key.", 40));
-  for (int r : {2, 3, 12, 14, 24}) EXPECT_EQ(visibleRow(s, r), padded("", 40)) << r;
+  EXPECT_EQ(row(s, 13), padded("       SHOWERS", 40));
+  EXPECT_EQ(row(s, 25), padded("     When ready, hit any key.", 40));
+  for (int r : {2, 3, 12, 14, 24}) EXPECT_EQ(row(s, r), padded("", 40)) << r;
   EXPECT_EQ(s.cursorRow, 25);
   EXPECT_EQ(s.cursorColumn, 30);
 }
 
 TEST_F(PieChart, TwoEqualItemsLabelsBelowAndAboveInTheCentreBand) {
   chart("YEARLY HEAT LOAD", {{"WALLS", 1.0f}, {"ROOF", 1.0f}});
-  rig.host.type({key('x')});
+  rig.host.addKeys("x");
   drawPieChart(rig.session);
 
   const console::Screen& s = shown();
-  EXPECT_EQ(visibleRow(s, 1), padded("           YEARLY HEAT LOAD", 40));
+  EXPECT_EQ(row(s, 1), padded("           YEARLY HEAT LOAD", 40));
   expectEllipse(s);
   const Segment left{kCentre, {116, 100}};
   const Segment right{kCentre, {204, 100}};
@@ -103,49 +105,49 @@ TEST_F(PieChart, TwoEqualItemsLabelsBelowAndAboveInTheCentreBand) {
   expectOnlyEllipseAnd(s, {left, right});
   // Middle angles 1.5708 (below, row 19) and 4.71239 (above, row 7); x within the centre band,
   // shifted by a sixteenth of a pixel per character only: column 20.
-  EXPECT_EQ(visibleRow(s, 19), padded(std::string(19, ' ') + "WALLS", 40));
-  EXPECT_EQ(visibleRow(s, 7), padded(std::string(19, ' ') + "ROOF", 40));
-  EXPECT_EQ(visibleRow(s, 13), padded("", 40));
+  EXPECT_EQ(row(s, 19), padded(std::string(19, ' ') + "WALLS", 40));
+  EXPECT_EQ(row(s, 7), padded(std::string(19, ' ') + "ROOF", 40));
+  EXPECT_EQ(row(s, 13), padded("", 40));
 }
 
 TEST_F(PieChart, ZeroItemDrawsOnThePreviousLineWithItsLabelAtThatAngle) {
   chart("X", {{"HALF", 1.0f}, {"ZERO", 0.0f}, {"OTHER", 1.0f}});
-  rig.host.type({key('x')});
+  rig.host.addKeys("x");
   drawPieChart(rig.session);
 
   const console::Screen& s = shown();
   // Title of one character: column 20 - int(0.5 + 0.5) = 19.
-  EXPECT_EQ(visibleRow(s, 1), padded(std::string(18, ' ') + "X", 40));
+  EXPECT_EQ(row(s, 1), padded(std::string(18, ' ') + "X", 40));
   const Segment left{kCentre, {116, 100}};
   const Segment right{kCentre, {204, 100}};
   EXPECT_TRUE(segmentDrawn(s, left));
   EXPECT_TRUE(segmentDrawn(s, right));
   expectOnlyEllipseAnd(s, {left, right});
-  EXPECT_EQ(visibleRow(s, 19), padded(std::string(19, ' ') + "HALF", 40));
+  EXPECT_EQ(row(s, 19), padded(std::string(19, ' ') + "HALF", 40));
   // The zero slice's middle angle is its start, 3.14159: labelX = 112 - 4 x 8 = 80, column 11.
-  EXPECT_EQ(visibleRow(s, 13), padded(std::string(10, ' ') + "ZERO", 40));
-  EXPECT_EQ(visibleRow(s, 7), padded(std::string(19, ' ') + "OTHER", 40));
+  EXPECT_EQ(row(s, 13), padded(std::string(10, ' ') + "ZERO", 40));
+  EXPECT_EQ(row(s, 7), padded(std::string(19, ' ') + "OTHER", 40));
 }
 
 TEST_F(PieChart, LongLabelIsCutToTwelveCharacters) {
   chart("HOT WATER USAGE", {{"LAUNDRY(WARM)", 3.0f}});
-  rig.host.type({key('x')});
+  rig.host.addKeys("x");
   drawPieChart(rig.session);
   // labelX = 112 - 12 x 8 = 16: column 3.
-  EXPECT_EQ(visibleRow(shown(), 13), padded("  LAUNDRY(WARM", 40));
+  EXPECT_EQ(row(shown(), 13), padded("  LAUNDRY(WARM", 40));
 }
 
 TEST_F(PieChart, RightHandLabelStartsAtItsPointLeftHandLabelEndsAtIt) {
   chart("LOAD", {{"DOORS", 1.0f}, {"WINDOWS", 1.0f}, {"WALLS", 2.0f}});
-  rig.host.type({key('x')});
+  rig.host.addKeys("x");
   drawPieChart(rig.session);
   const console::Screen& s = shown();
   // Slice 1 ends at 1.570795 (straight down); its middle angle 0.7853975 puts the label at
   // (193.94, 133.94), right of the band: it starts there, row 17, column 25. Slice 2 ends at
   // 3.14159; its middle 2.3561925 gives (126.06, 133.94), left of the band: the label ends
   // there, 126.06 - 7 x 8 = 70.06, column 9.
-  EXPECT_EQ(visibleRow(s, 17), padded("        WINDOWS         DOORS", 40));
-  EXPECT_EQ(visibleRow(s, 7), padded(std::string(19, ' ') + "WALLS", 40));
+  EXPECT_EQ(row(s, 17), padded("        WINDOWS         DOORS", 40));
+  EXPECT_EQ(row(s, 7), padded(std::string(19, ' ') + "WALLS", 40));
   const std::vector<Segment> lines = {
       {kCentre, {160, 140}}, {kCentre, {116, 100}}, {kCentre, {204, 100}}};
   for (const Segment& l : lines) EXPECT_TRUE(segmentDrawn(s, l)) << l.to.x << ", " << l.to.y;
@@ -176,15 +178,15 @@ TEST_F(PieChart, SevenUnevenSlicesOfTheHotWaterChart) {
   std::vector<std::pair<std::string, float>> input;
   for (const Item& item : items) input.emplace_back(item.label, item.uses);
   chart("HOT WATER USAGE", input);
-  rig.host.type({key('x')});
+  rig.host.addKeys("x");
   drawPieChart(rig.session);
 
   const console::Screen& s = shown();
-  EXPECT_EQ(visibleRow(s, 1), padded("           HOT WATER USAGE", 40));
+  EXPECT_EQ(row(s, 1), padded("           HOT WATER USAGE", 40));
   std::vector<Segment> lines;
   for (const Item& item : items) {
     SCOPED_TRACE(item.label);
-    EXPECT_EQ(visibleRow(s, item.row),
+    EXPECT_EQ(row(s, item.row),
               padded(std::string(static_cast<std::size_t>(item.column - 1), ' ') + item.shown, 40));
     lines.push_back({kCentre, item.lineEnd});
     if (!inTextCell(s, item.lineEnd.x, item.lineEnd.y)) {
@@ -201,7 +203,7 @@ TEST_F(PieChart, SevenUnevenSlicesOfTheHotWaterChart) {
   }
   expectEllipse(s);
   expectOnlyEllipseAnd(s, lines);
-  for (int r : {2, 10, 11, 13, 15, 16, 19, 24}) EXPECT_EQ(visibleRow(s, r), padded("", 40)) << r;
+  for (int r : {2, 10, 11, 13, 15, 16, 19, 24}) EXPECT_EQ(row(s, r), padded("", 40)) << r;
 }
 
 TEST_F(PieChart, ClosingKeyGivesPendingOptionAndLeavesTheClearedWideScreen) {
@@ -209,15 +211,18 @@ TEST_F(PieChart, ClosingKeyGivesPendingOptionAndLeavesTheClearedWideScreen) {
     console::KeyPress press;
     float option;
   };
-  for (const Case& c : {Case{key('3'), 3.0f}, Case{key('9'), 9.0f}, Case{key('\r'), 0.0f},
-                        Case{key('a'), 0.0f}, Case{console::KeyPress::extended(72), 0.0f}}) {
-    Rig r;
+  for (const Case& c : {Case{console::KeyPress::character('3'), 3.0f},
+                        Case{console::KeyPress::character('9'), 9.0f},
+                        Case{console::KeyPress::character('\r'), 0.0f},
+                        Case{console::KeyPress::character('a'), 0.0f},
+                        Case{console::KeyPress::extended(72), 0.0f}}) {
+    ScriptedSession r{Routines::None};
     r.state.chartTitle = "T";
     r.state.chartCount = 1;
     r.state.pieLabel[1] = "A";
     r.state.pieValue[1] = 1.0f;
     r.state.pendingOption = 7;
-    r.host.type({c.press});
+    r.host.addKeys(std::vector<console::KeyPress>{c.press});
     drawPieChart(r.session);
     EXPECT_EQ(r.state.pendingOption.value(), c.option) << "key code " << int(c.press.code);
     const console::Screen& s = r.console.screen();
@@ -225,7 +230,7 @@ TEST_F(PieChart, ClosingKeyGivesPendingOptionAndLeavesTheClearedWideScreen) {
     EXPECT_EQ(s.width, 80);
     EXPECT_EQ(s.pixelWidth, 640);
     EXPECT_TRUE(std::all_of(s.pixels.begin(), s.pixels.end(), [](auto p) { return p == 0; }));
-    for (int row = 1; row <= 25; ++row) EXPECT_EQ(visibleRow(s, row), padded("", 80));
+    for (int line = 1; line <= 25; ++line) EXPECT_EQ(row(s, line), padded("", 80));
   }
 }
 
@@ -246,7 +251,7 @@ TEST_F(PieChart, ZeroTotalIsDivisionByZeroOnAnEightyColumnTextScreen) {
 
 TEST_F(PieChart, NoItemsDrawsTitleEllipseAndClosingLineOnly) {
   chart("EMPTY", {});
-  rig.host.type({key('5')});
+  rig.host.addKeys("5");
   drawPieChart(rig.session);
   const console::Screen& s = shown();
   expectEllipse(s);
@@ -258,18 +263,18 @@ TEST_F(PieChart, NoItemsDrawsTitleEllipseAndClosingLineOnly) {
 // is a subscript out of range before anything is drawn.
 TEST(PieChartItems, TwentySevenItemsFitAndMoreAreSubscriptOutOfRange) {
   for (const int count : {27, 28}) {
-    Rig r;
+    ScriptedSession r{Routines::None};
     r.state.chartTitle = "YEARLY HEAT LOAD";
     r.state.chartCount = count;
     for (std::size_t i = 1; i <= shell::kPieItems; ++i) {
       r.state.pieLabel[i] = "SURFACE " + std::to_string(i);
       r.state.pieValue[i] = 1.0f;
     }
-    r.host.type({key('1')});
+    r.host.addKeys("1");
     if (count == 27) {
       drawPieChart(r.session);
       EXPECT_EQ(r.state.pendingOption.value(), 1.0f);
-      const console::Screen& s = r.host.waits.front();
+      const console::Screen& s = r.host.screens().front();
       // The last line closes the first slice at 6.28318.
       EXPECT_TRUE(segmentDrawn(s, {kCentre, {204, 100}}));
       continue;
@@ -280,7 +285,7 @@ TEST(PieChartItems, TwentySevenItemsFitAndMoreAreSubscriptOutOfRange) {
     } catch (const console::BasicError& e) {
       EXPECT_EQ(e.number, 9);
     }
-    EXPECT_TRUE(r.host.waits.empty());
+    EXPECT_TRUE(r.host.screens().empty());
     EXPECT_EQ(r.console.screen().mode, ScreenMode::Text);
   }
 }
@@ -294,21 +299,21 @@ TEST_F(PieChart, HelpFromTheChartShowsFortyColumnsAndTheWaitGoesOn) {
   rig.state.cursorColumn = 30;
   rig.console.setKeyHandler(console::EventKey::F1, [this] { help::showHelp(rig.session); });
   rig.console.keyOn(console::EventKey::F1);
-  rig.host.type({f1(), key('x'), key('4')});
+  rig.host.addKeys("{F1}x4");
   drawPieChart(rig.session);
 
-  ASSERT_EQ(rig.host.waits.size(), 3u);
-  const console::Screen& page = rig.host.waits[1];
+  ASSERT_EQ(rig.host.screens().size(), 3u);
+  const console::Screen& page = rig.host.screens()[1];
   EXPECT_EQ(page.mode, ScreenMode::Text);
   EXPECT_EQ(page.width, 40);
   EXPECT_EQ(page.visiblePage, 1);
-  EXPECT_EQ(visibleRow(page, 25), padded("     When ready, hit any key.     ", 40));
+  EXPECT_EQ(row(page, 25), padded("     When ready, hit any key.     ", 40));
 
-  const console::Screen& after = rig.host.waits[2];
+  const console::Screen& after = rig.host.screens()[2];
   EXPECT_EQ(after.mode, ScreenMode::Text);
   EXPECT_EQ(after.width, 40);
   EXPECT_EQ(after.visiblePage, 0);
-  for (int row = 1; row <= 25; ++row) EXPECT_EQ(visibleRow(after, row), padded("", 40)) << row;
+  for (int r = 1; r <= 25; ++r) EXPECT_EQ(row(after, r), padded("", 40)) << r;
   EXPECT_EQ(after.cursorRow, 12);
   EXPECT_EQ(after.cursorColumn, 30);
 
@@ -326,7 +331,7 @@ TEST_F(PieChart, HelpReturningBeyondFortyColumnsIsIllegalFunctionCall) {
   rig.state.cursorColumn = 45;
   rig.console.setKeyHandler(console::EventKey::F1, [this] { help::showHelp(rig.session); });
   rig.console.keyOn(console::EventKey::F1);
-  rig.host.type({f1(), key('x')});
+  rig.host.addKeys("{F1}x");
   try {
     drawPieChart(rig.session);
     FAIL() << "no error";

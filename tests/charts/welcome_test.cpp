@@ -7,14 +7,16 @@
 
 #include "help/help.h"
 #include "shell/run_state.h"
-#include "tests/charts/screen_support.h"
+#include "tests/support/pixels.h"
+#include "tests/support/screen_text.h"
+#include "tests/support/scripted_session.h"
 
 namespace hestiva::charts {
 namespace {
 
 using console::Point;
 using console::ScreenMode;
-using namespace hestiva::testing_support;
+using namespace hestiva::testing;
 
 // The rounded corners of the two boxes, corners 1-8 (element 0 unused).
 // clang-format off
@@ -38,30 +40,29 @@ std::vector<Segment> welcomeLines() {
 }
 
 void expectTitleTexts(const console::Screen& s) {
-  EXPECT_EQ(visibleRow(s, 2), padded(std::string(35, ' ') + "WELCOME TO", 80));
-  EXPECT_EQ(visibleRow(s, 5), padded(std::string(24, ' ') + "Corvath", 80));
-  EXPECT_EQ(visibleRow(s, 18),
+  EXPECT_EQ(row(s, 2), padded(std::string(35, ' ') + "WELCOME TO", 80));
+  EXPECT_EQ(row(s, 5), padded(std::string(24, ' ') + "Corvath", 80));
+  EXPECT_EQ(row(s, 18),
             padded(std::string(13, ' ') + "Presenting Hestiva for the IBM Personal Computer", 80));
-  EXPECT_EQ(visibleRow(s, 19), padded(std::string(31, ' ') + "Version 1.20", 80));
-  for (int r : {1, 3, 4, 6, 7, 12, 16, 17, 20, 21, 22})
-    EXPECT_EQ(visibleRow(s, r), padded("", 80)) << r;
+  EXPECT_EQ(row(s, 19), padded(std::string(31, ' ') + "Version 1.20", 80));
+  for (int r : {1, 3, 4, 6, 7, 12, 16, 17, 20, 21, 22}) EXPECT_EQ(row(s, r), padded("", 80)) << r;
 }
 
 TEST(Welcome, ColourDisplayDrawsTheThirtyTwoLinesOnTheWideScreen) {
-  Rig rig;
-  rig.host.type({key('7')});
+  ScriptedSession rig{Routines::None};
+  rig.host.addKeys("7");
   rig.state.pendingOption = 0;
   showWelcome(rig.session);
 
-  ASSERT_EQ(rig.host.waits.size(), 1u);
-  const console::Screen& s = rig.host.waits[0];
+  ASSERT_EQ(rig.host.screens().size(), 1u);
+  const console::Screen& s = rig.host.screens()[0];
   EXPECT_EQ(s.mode, ScreenMode::Graphics640);
   EXPECT_EQ(s.width, 80);
   EXPECT_EQ(s.pixelWidth, 640);
   expectTitleTexts(s);
-  EXPECT_EQ(visibleRow(s, 23), padded("", 80));
-  EXPECT_EQ(visibleRow(s, 24), padded("", 80));
-  EXPECT_EQ(visibleRow(s, 25), padded(std::string(27, ' ') + "When ready, hit any key.", 80));
+  EXPECT_EQ(row(s, 23), padded("", 80));
+  EXPECT_EQ(row(s, 24), padded("", 80));
+  EXPECT_EQ(row(s, 25), padded(std::string(27, ' ') + "When ready, hit any key.", 80));
 
   const std::vector<Segment> lines = welcomeLines();
   ASSERT_EQ(lines.size(), 32u);
@@ -85,19 +86,19 @@ TEST(Welcome, ColourDisplayDrawsTheThirtyTwoLinesOnTheWideScreen) {
 }
 
 TEST(Welcome, MonochromeDisplayShowsTheTextsOnly) {
-  Rig rig;
+  ScriptedSession rig{Routines::None};
   rig.state.monochromeDisplay = shell::TRUE_FLAG;
   rig.console.setMonochromeAdapter(true);
-  rig.host.type({key('\r')});
+  rig.host.addKeys("{Enter}");
   showWelcome(rig.session);
 
-  ASSERT_EQ(rig.host.waits.size(), 1u);
-  const console::Screen& s = rig.host.waits[0];
+  ASSERT_EQ(rig.host.screens().size(), 1u);
+  const console::Screen& s = rig.host.screens()[0];
   EXPECT_EQ(s.mode, ScreenMode::Text);
   expectTitleTexts(s);
-  EXPECT_EQ(visibleRow(s, 23), padded(std::string(9, ' ') + "When ready, hit any key.", 80));
-  EXPECT_EQ(visibleRow(s, 24), padded("", 80));
-  EXPECT_EQ(visibleRow(s, 25), padded("", 80));
+  EXPECT_EQ(row(s, 23), padded(std::string(9, ' ') + "When ready, hit any key.", 80));
+  EXPECT_EQ(row(s, 24), padded("", 80));
+  EXPECT_EQ(row(s, 25), padded("", 80));
   EXPECT_EQ(s.cursorRow, 23);
   EXPECT_EQ(s.cursorColumn, 34);
 }
@@ -106,29 +107,29 @@ TEST(Welcome, MonochromeDisplayShowsTheTextsOnly) {
 // then), the drawing is gone when it closes, the cursor goes to row 1, column 1 (no position
 // has been saved yet: the run state's start values), and the wait goes on.
 TEST(Welcome, HelpFromTheWelcomeScreen) {
-  Rig rig;
+  ScriptedSession rig{Routines::None};
   shell::initializeRunState(rig.state);
   ASSERT_EQ(rig.state.helpContext.value(), 0.0f);
   rig.console.setKeyHandler(console::EventKey::F1, [&rig] { help::showHelp(rig.session); });
   rig.console.keyOn(console::EventKey::F1);
-  rig.host.type({f1(), key('x'), key('y')});
+  rig.host.addKeys("{F1}xy");
   showWelcome(rig.session);
 
-  ASSERT_EQ(rig.host.waits.size(), 3u);
-  const console::Screen& page = rig.host.waits[1];
+  ASSERT_EQ(rig.host.screens().size(), 3u);
+  const console::Screen& page = rig.host.screens()[1];
   EXPECT_EQ(page.mode, ScreenMode::Text);
   EXPECT_EQ(page.width, 80);
   EXPECT_EQ(page.visiblePage, 1);
-  EXPECT_EQ(visibleRow(page, 1).substr(0, 26), "This program calculates a ");
+  EXPECT_EQ(row(page, 1).substr(0, 26), "This program calculates a ");
 
-  const console::Screen& after = rig.host.waits[2];
+  const console::Screen& after = rig.host.screens()[2];
   EXPECT_EQ(after.mode, ScreenMode::Text);
   EXPECT_EQ(after.visiblePage, 0);
   EXPECT_EQ(after.width, 80);
-  for (int r = 1; r <= 25; ++r) EXPECT_EQ(visibleRow(after, r), padded("", 80)) << r;
+  for (int r = 1; r <= 25; ++r) EXPECT_EQ(row(after, r), padded("", 80)) << r;
   EXPECT_EQ(after.cursorRow, 1);
   EXPECT_EQ(after.cursorColumn, 1);
-  EXPECT_TRUE(rig.host.keys.empty());
+  EXPECT_TRUE(rig.host.keysLeft() == 0);
 }
 
 }  // namespace

@@ -78,13 +78,14 @@ expect_row() {
 
 # Starts a command in the pane, in the directory given; when it ends the pane's shell writes
 # EXIT=<status> on the pane and the status to $work/status (keys typed after the end may scroll
-# the pane's line away), and the line modes of the terminal to $work/stty.txt, then waits.
+# the pane's line away), and the line modes of the terminal to $work/stty.txt, then waits. The
+# pane is 80 x 25, or pane_columns x pane_rows where a test sets them.
 start_in_pane() {
   local dir="$1"
   shift
   rm -f "$work/stty.txt" "$work/status"
   tm kill-session -t e2e >/dev/null 2>&1 || true
-  tm new-session -d -s e2e -x 80 -y 25 -c "$dir" \
+  tm new-session -d -s e2e -x "${pane_columns:-80}" -y "${pane_rows:-25}" -c "$dir" \
     "$*; s=\$?; echo \"EXIT=\$s\"; echo \$s > '$work/status'; stty -a > '$work/stty.txt'; sleep 600"
 }
 start_hestiva() { start_in_pane "$work" "'$hestiva'"; }

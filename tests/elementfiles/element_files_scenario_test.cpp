@@ -5,21 +5,17 @@
 
 #include "tests/elementfiles/example_house.h"
 #include "tests/support/program.h"
+#include "tests/support/screen_text.h"
 
 namespace hestiva::testing {
 namespace {
 
 const std::string kHouse = exampleHouseFile() + "\x1a";
 
-std::string trimmed(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
-
 // The first frame whose row starts with the text.
-const Frame* frameWith(const ProgramRun& run, int row, const std::string& text) {
+const Frame* frameWith(const ProgramRun& run, int r, const std::string& text) {
   for (const Frame& f : run.frames) {
-    if (ProgramRun::row(f.screen, row).substr(0, text.size()) == text) return &f;
+    if (row(f.screen, r).substr(0, text.size()) == text) return &f;
   }
   return nullptr;
 }
@@ -27,7 +23,7 @@ const Frame* frameWith(const ProgramRun& run, int row, const std::string& text) 
 // The first frame that shows the main menu's option line.
 const Frame* firstMenu(const ProgramRun& run) {
   for (const Frame& f : run.frames) {
-    if (trimmed(ProgramRun::row(f.screen, 22)) == std::string(29, ' ') + " Choose an option:") {
+    if (trimmed(row(f.screen, 22)) == std::string(29, ' ') + " Choose an option:") {
       return &f;
     }
   }
@@ -43,14 +39,13 @@ TEST(ElementFilesScenario, StartUpWithoutHouseFileBeepsTwiceBeforeTheMenu) {
   EXPECT_EQ(beepsBefore, 2u);
   // Option 3 then starts a new run: the building is empty.
   const ProgramRun three = runHestiva({.keys = "3"});
-  EXPECT_EQ(trimmed(ProgramRun::row(three.frames.back().screen, 1)), " Enter title of this run.");
+  EXPECT_EQ(trimmed(row(three.frames.back().screen, 1)), " Enter title of this run.");
 }
 
 TEST(ElementFilesScenario, StartUpLoadsHouseFileAndOptionThreeOpensTheEditor) {
   const ProgramRun run = runHestiva({.files = {{"HOUSE.DAT", kHouse}}, .keys = "3"});
   EXPECT_EQ(run.plainBeeps(), 0u);
-  EXPECT_EQ(trimmed(ProgramRun::row(run.frames.back().screen, 1)),
-            "At this point, 3 options are available :");
+  EXPECT_EQ(trimmed(row(run.frames.back().screen, 1)), "At this point, 3 options are available :");
 }
 
 TEST(ElementFilesScenario, SavingTheLoadedBuildingWritesTheSameBytes) {
@@ -72,9 +67,9 @@ TEST(ElementFilesScenario, OptionNineLoadsAFileAndOptionEightSavesItBack) {
   // The listing after "?", and the question asked again below it.
   const Frame* asked = frameWith(run, 3, "File name which contains data ? ");
   ASSERT_NE(asked, nullptr);
-  EXPECT_EQ(trimmed(ProgramRun::row(asked->screen, 1)), "File name which contains data ? ?");
-  EXPECT_EQ(trimmed(ProgramRun::row(asked->screen, 2)), "INITVAL .DFV OTHER   .DAT");
-  EXPECT_EQ(ProgramRun::row(asked->screen, 25).substr(49, 17), "Mode is FILE LOAD");
+  EXPECT_EQ(trimmed(row(asked->screen, 1)), "File name which contains data ? ?");
+  EXPECT_EQ(trimmed(row(asked->screen, 2)), "INITVAL .DFV OTHER   .DAT");
+  EXPECT_EQ(row(asked->screen, 25).substr(49, 17), "Mode is FILE LOAD");
 }
 
 TEST(ElementFilesScenario, OptionNineWithAMissingFileKeepsTheBuilding) {
@@ -91,7 +86,7 @@ TEST(ElementFilesScenario, AFailedSaveShowsTheErrorNumberAndKeepsTheOldFile) {
       runHestiva({.files = {{"HOUSE.DAT", kHouse}}, .keys = "8HOUSE.DAT{Enter}"}, files);
   EXPECT_EQ(run.files.at("HOUSE.DAT"), kHouse);
   EXPECT_EQ(run.files.size(), 2u);
-  EXPECT_EQ(trimmed(ProgramRun::row(run.frames.back().screen, 25)).substr(0, 64),
+  EXPECT_EQ(trimmed(row(run.frames.back().screen, 25)).substr(0, 64),
             " ***** Error number  70  detected. Press any key for Main Menu.");
 }
 

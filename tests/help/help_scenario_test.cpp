@@ -5,11 +5,13 @@
 
 #include "console/screen.h"
 #include "tests/support/program.h"
+#include "tests/support/screen_text.h"
 
 namespace hestiva::help {
 namespace {
 
 using testing::ProgramRun;
+using testing::row;
 using testing::runHestiva;
 
 // The screen of the first frame that shows text page 1 (a help page).
@@ -28,15 +30,15 @@ TEST(HelpScenario, F1AtAHotWaterQuestionAndBack) {
   const ProgramRun run = runHestiva({.keys = "1{F1}x"});
   ASSERT_EQ(run.end, ProgramRun::End::KeysRanOut);
   const console::Screen& question = asked.finalScreen;
-  ASSERT_NE(ProgramRun::row(question, 25).find("Mode is HOT WATER."), std::string::npos);
+  ASSERT_NE(row(question, 25).find("Mode is HOT WATER."), std::string::npos);
 
   const console::Screen page = firstHelpFrame(run);
   // 24 lines: the first (empty) line has scrolled off the top.
-  EXPECT_EQ(ProgramRun::row(page, 1).substr(0, 66),
+  EXPECT_EQ(row(page, 1).substr(0, 66),
             "This mode is used to calculate the yearly hot water usage and cost");
-  EXPECT_EQ(ProgramRun::row(page, 23).substr(0, 58),
+  EXPECT_EQ(row(page, 23).substr(0, 58),
             "set to about 140 degrees by the manufacturer or installer.");
-  EXPECT_EQ(ProgramRun::row(page, 25).substr(0, 34), "     When ready, hit any key.     ");
+  EXPECT_EQ(row(page, 25).substr(0, 34), "     When ready, hit any key.     ");
 
   const console::Screen& back = run.finalScreen;
   EXPECT_EQ(back.visiblePage, 0);
@@ -51,8 +53,7 @@ TEST(HelpScenario, F1AtAHotWaterQuestionAndBack) {
 TEST(HelpScenario, MinusOneReplyOpensThePage) {
   const ProgramRun run = runHestiva({.keys = "1-1{Enter}x"});
   const console::Screen page = firstHelpFrame(run);
-  EXPECT_EQ(ProgramRun::row(page, 2).substr(0, 51),
-            "based on the hot water usage habits of your family.");
+  EXPECT_EQ(row(page, 2).substr(0, 51), "based on the hot water usage habits of your family.");
   EXPECT_EQ(run.finalScreen.visiblePage, 0);
 }
 
@@ -60,9 +61,9 @@ TEST(HelpScenario, F1AtTheMainMenuShowsTheGeneralPageAndReturnsToTheMenu) {
   const ProgramRun menu = runHestiva({});
   const ProgramRun run = runHestiva({.keys = "{F1}x"});
   const console::Screen page = firstHelpFrame(run);
-  EXPECT_EQ(ProgramRun::row(page, 14),
+  EXPECT_EQ(row(page, 14),
             "function desired and then questions are asked to request the needed information.");
-  EXPECT_EQ(ProgramRun::row(page, 15), std::string(80, ' '));
+  EXPECT_EQ(row(page, 15), std::string(80, ' '));
   EXPECT_EQ(run.finalScreen.visiblePage, 0);
   EXPECT_EQ(run.finalScreen.pages[0], menu.finalScreen.pages[0]);
   EXPECT_EQ(run.finalScreen.cursorRow, menu.finalScreen.cursorRow);

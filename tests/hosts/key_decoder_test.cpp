@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace hestiva::terminal {
@@ -142,7 +144,8 @@ TEST(KeyDecoder, CursorAndEditingKeys) {
       {"\x1b[1;5H", ext(119)},
       {"\x1b[5;5~", ext(132)},
       {"\x1b[6;5~", ext(118)},
-      {"\x1b[Z", ext(15)},  // Shift+Tab
+      {"\x1b[Z", ext(15)},         // Shift+Tab
+      {"\x1b[P", ext(scan::Del)},  // st's Delete outside keypad application mode
   });
 }
 
@@ -257,6 +260,156 @@ TEST(KeyDecoder, KeysOneAfterAnother) {
   const std::vector<KeyPress> expected = {chr('1'), ext(scan::F1), ext(scan::F10), chr('y'),
                                           chr(13),  ext(scan::F2), chr('x')};
   EXPECT_EQ(keys, expected);
+}
+
+// What real terminals send, recorded under a virtual display with xdotool pressing each key
+// (tools/record_keys): "normal" is the terminal as it starts, "host" with the keypad in
+// application mode and Alt sending ESC, as the terminal host sets them up. Where no mode is
+// named, both send the same. gnome-terminal keeps F10 for its menu, xfce4-terminal F1 for its
+// help and F10 for its menu: they send nothing for those.
+TEST(KeyDecoder, TheKeysOfRealTerminals) {
+  struct Recorded {
+    std::string bytes;
+    KeyPress key;
+    const char* sentBy;
+  };
+  // clang-format off
+  const std::vector<Recorded> recorded = {
+      {"\x1bOP",   ext(scan::F1),  "xterm, st, mlterm, kitty, konsole, gnome-terminal"},
+      {"\x1bOQ",   ext(scan::F2),  "xterm, st, mlterm, kitty, konsole, gnome-terminal, xfce4"},
+      {"\x1bOR",   ext(scan::F3),  "xterm, st, mlterm, kitty, konsole, gnome-terminal, xfce4"},
+      {"\x1bOS",   ext(scan::F4),  "xterm, st, mlterm, kitty, konsole, gnome-terminal, xfce4"},
+      {"\x1b[11~", ext(scan::F1),  "urxvt"},
+      {"\x1b[12~", ext(scan::F2),  "urxvt"},
+      {"\x1b[13~", ext(scan::F3),  "urxvt"},
+      {"\x1b[14~", ext(scan::F4),  "urxvt"},
+      {"\x1b[15~", ext(scan::F5),  "all eight"},
+      {"\x1b[17~", ext(scan::F6),  "all eight"},
+      {"\x1b[18~", ext(scan::F7),  "all eight"},
+      {"\x1b[19~", ext(scan::F8),  "all eight"},
+      {"\x1b[20~", ext(scan::F9),  "all eight"},
+      {"\x1b[21~", ext(scan::F10), "xterm, urxvt, st, mlterm, kitty, konsole"},
+      {"\x1b[A",   ext(scan::Up),    "urxvt; the others normal"},
+      {"\x1b[B",   ext(scan::Down),  "urxvt; the others normal"},
+      {"\x1b[C",   ext(scan::Right), "urxvt; the others normal"},
+      {"\x1b[D",   ext(scan::Left),  "urxvt; the others normal"},
+      {"\x1bOA",   ext(scan::Up),    "the others host"},
+      {"\x1bOB",   ext(scan::Down),  "the others host"},
+      {"\x1bOC",   ext(scan::Right), "the others host"},
+      {"\x1bOD",   ext(scan::Left),  "the others host"},
+      {"\x1b[H",   ext(scan::Home),  "xterm, st, mlterm, kitty, konsole, gnome-terminal, xfce4 normal"},
+      {"\x1bOH",   ext(scan::Home),  "xterm, mlterm, kitty, konsole, gnome-terminal, xfce4 host"},
+      {"\x1b[1~",  ext(scan::Home),  "st host"},
+      {"\x1b[7~",  ext(scan::Home),  "urxvt"},
+      {"\x1b[F",   ext(scan::End),   "xterm, mlterm, kitty, konsole, gnome-terminal, xfce4 normal"},
+      {"\x1bOF",   ext(scan::End),   "xterm, mlterm, kitty, konsole, gnome-terminal, xfce4 host"},
+      {"\x1b[4~",  ext(scan::End),   "st"},
+      {"\x1b[8~",  ext(scan::End),   "urxvt"},
+      {"\x1b[3~",  ext(scan::Del),   "all eight, st in host mode only"},
+      {"\x1b[P",   ext(scan::Del),   "st normal"},
+      {"\x1b"  "1", ext(scan::F1),   "Alt+1: xterm and mlterm host; the others"},
+      {"\x1b"  "0", ext(scan::F10),  "Alt+0: xterm and mlterm host; the others"},
+      // Alt with the eighth bit set, until the host has Alt send ESC: the characters typed.
+      {"\xc2\xb1", chr(241), "Alt+1: xterm and mlterm normal (a plus-minus sign)"},
+      {"\xc2\xb0", chr(248), "Alt+0: xterm and mlterm normal (a degree sign)"},
+  };
+  // clang-format on
+  for (const Recorded& r : recorded) {
+    DecodeContext atEnd;  // each key was its own chunk, with a pause after it
+    atEnd.atEnd = true;
+    const Decoded d = decodeKey(r.bytes, atEnd);
+    EXPECT_EQ(d.kind, InputKind::Key) << printable(r.bytes) << " from " << r.sentBy;
+    EXPECT_EQ(d.length, r.bytes.size()) << printable(r.bytes) << " from " << r.sentBy;
+    EXPECT_EQ(d.key, r.key) << printable(r.bytes) << " from " << r.sentBy << " gave "
+                            << int{d.key.code};
+  }
+}
+
+// The key reader with the times bytes arrive at, driven as the host drives it: whatever it
+// can tell is taken at once, and between arrivals it is asked again at each deadline it names.
+struct Arrival {
+  int ms;
+  std::string bytes;
+};
+struct Taken {
+  int ms;  // when the key was told
+  KeyPress key;
+  friend bool operator==(const Taken&, const Taken&) = default;
+};
+
+std::vector<Taken> readTimed(const std::vector<Arrival>& arrivals, int untilMs) {
+  using std::chrono::milliseconds;
+  const KeyReader::Clock::time_point zero{};
+  KeyReader reader;
+  std::vector<Taken> taken;
+  auto takeAll = [&](KeyReader::Clock::time_point now) {
+    while (const auto d = reader.next(now)) {
+      if (d->kind == InputKind::Key) {
+        taken.push_back(
+            {static_cast<int>(std::chrono::duration_cast<milliseconds>(now - zero).count()),
+             d->key});
+      }
+    }
+  };
+  auto runUntil = [&](KeyReader::Clock::time_point until) {
+    for (auto due = reader.deadline(); due && *due <= until; due = reader.deadline()) {
+      takeAll(*due);
+    }
+  };
+  for (const Arrival& a : arrivals) {
+    const auto at = zero + milliseconds(a.ms);
+    runUntil(at);
+    reader.add(a.bytes, at);
+    takeAll(at);
+  }
+  runUntil(zero + milliseconds(untilMs));
+  return taken;
+}
+
+TEST(KeyReader, EscapeAndThenADigitTypedApart) {
+  struct Case {
+    const char* what;
+    std::vector<Arrival> arrivals;
+    std::vector<Taken> expected;
+  };
+  const KeyPress esc = chr(27);
+  // clang-format off
+  const std::vector<Case> cases = {
+      {"Esc, then 6 0.3 s later (as recorded in every terminal)",
+       {{0, "\x1b"}, {300, "6"}}, {{300, ext(scan::F6)}}},
+      {"Esc, then 0 just within the second", {{0, "\x1b"}, {990, "0"}}, {{990, ext(scan::F10)}}},
+      {"Esc, then 1", {{0, "\x1b"}, {40, "1"}}, {{40, ext(scan::F1)}}},
+      {"Esc alone: the Escape key once the second has passed, not before",
+       {{0, "\x1b"}}, {{1000, esc}}},
+      {"Esc, then 6 too late: Escape and 6", {{0, "\x1b"}, {1200, "6"}},
+       {{1000, esc}, {1200, chr('6')}}},
+      {"Esc, then a letter: Escape and the letter at once", {{0, "\x1b"}, {300, "x"}},
+       {{300, esc}, {300, chr('x')}}},
+      {"Esc, then [ typed: no sequence", {{0, "\x1b"}, {300, "["}},
+       {{300, esc}, {300, chr('[')}}},
+      {"Esc, then the Up key", {{0, "\x1b"}, {300, "\x1b[A"}}, {{300, esc}, {300, ext(scan::Up)}}},
+      {"Esc twice, then 5: Escape and F5", {{0, "\x1b"}, {200, "\x1b"}, {400, "5"}},
+       {{200, esc}, {400, ext(scan::F5)}}},
+      {"Alt+6: both bytes at once", {{0, "\x1b" "6"}}, {{0, ext(scan::F6)}}},
+      {"a sequence cut by the line", {{0, "\x1b"}, {5, "O"}, {10, "P"}}, {{10, ext(scan::F1)}}},
+      {"a sequence cut short: Escape after the short wait", {{0, "\x1b["}},
+       {{25, esc}, {25, chr('[')}}},
+      {"an unfinished sequence is dropped", {{0, "\x1b[1;5"}, {100, "z"}}, {{100, chr('z')}}},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    EXPECT_EQ(readTimed(c.arrivals, 3000), c.expected) << c.what;
+  }
+}
+
+TEST(KeyReader, NothingToWaitForWithNothingPending) {
+  KeyReader reader;
+  EXPECT_FALSE(reader.deadline());
+  reader.add("a", {});
+  ASSERT_TRUE(reader.next({}));
+  EXPECT_FALSE(reader.next({}));
+  EXPECT_FALSE(reader.deadline());  // every key told: the host may block without a timeout
+  EXPECT_TRUE(reader.empty());
 }
 
 }  // namespace

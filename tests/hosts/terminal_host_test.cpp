@@ -20,6 +20,7 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "console/screen.h"
 #include "tests/support/screens.h"
@@ -183,7 +184,10 @@ int reportKeys(int report) {
   }
 }
 
-constexpr std::string_view kLeave = "\x1b[0m\x1b[?25h\x1b[?1049l";
+// The keypad back in normal mode (xterm's terminfo strings), Alt's own setting back, colours,
+// cursor, the main screen.
+constexpr std::string_view kLeave = "\x1b[?1l\x1b>\x1b[?1036r\x1b[0m\x1b[?25h\x1b[?1049l";
+constexpr std::string_view kKeysOn = "\x1b[?1h\x1b=\x1b[?1036s\x1b[?1036h";
 
 void expectModesBack(const termios& t) {
   EXPECT_NE(t.c_lflag & ICANON, 0u);
@@ -197,6 +201,7 @@ TEST(TerminalHost, TakesTheTerminalAndGivesItBackOnCtrlC) {
   ASSERT_TRUE(p.waitForReport("ready\n"));
   ASSERT_TRUE(p.waitForOutput(" Hestiva (Ver. 1.20)"));
   EXPECT_EQ(p.output().rfind("\x1b[?1049h", 0), 0u) << "the alternate screen comes first";
+  EXPECT_NE(p.output().find(kKeysOn), std::string::npos) << "keypad in application mode";
   EXPECT_EQ(p.modes().c_lflag & (ICANON | ECHO | ISIG), 0u) << "raw mode while it runs";
   p.type("\x03");
   const int status = p.wait();
@@ -268,6 +273,24 @@ TEST(TerminalHost, KeysAsTheTerminalSendsThem) {
   p.type("\x7f\r");    // Backspace and Enter
   ASSERT_TRUE(p.waitForReport("c13\n"));
   EXPECT_EQ(p.reports(), "ready\nc27\nx72\nx59\nx63\nc130\nc8\nc13\n");
+  p.type("\x03");
+  p.wait();
+}
+
+TEST(TerminalHost, EscapeAndThenADigitTypedApartIsAFunctionKey) {
+  PtyProgram p(reportKeys);
+  ASSERT_TRUE(p.waitForReport("ready\n"));
+  p.type("\x1b");
+  std::this_thread::sleep_for(300ms);
+  p.type("6");  // F6
+  ASSERT_TRUE(p.waitForReport("x64\n"));
+  p.type("\x1b[P");  // st's Delete key: Delete, not F1
+  ASSERT_TRUE(p.waitForReport("x83\n"));
+  const auto typed = std::chrono::steady_clock::now();
+  p.type("\x1b");  // alone: Escape, once the second for a digit has passed
+  ASSERT_TRUE(p.waitForReport("c27\n"));
+  EXPECT_GE(std::chrono::steady_clock::now() - typed, 900ms);
+  EXPECT_EQ(p.reports(), "ready\nx64\nx83\nc27\n");
   p.type("\x03");
   p.wait();
 }
@@ -351,17 +374,56 @@ TEST(TerminalHost, CtrlZGivesTheTerminalBackAndRedrawsOnResume) {
   p.wait();
 }
 
-TEST(TerminalHost, ASmallTerminalIsAskedToGrowAndToldSo) {
+TEST(TerminalHost, ASmallTerminalIsAskedToGrowAndNoKeyReachesTheProgram) {
   PtyProgram p(reportKeys, 80, 24);
   ASSERT_TRUE(p.waitForReport("ready\n"));
-  ASSERT_TRUE(p.waitForOutput("needs 80 x 25, now 80 x 24"));
+  ASSERT_TRUE(p.waitForOutput(
+      "Hestiva needs a terminal of at least 80 x 25 characters; this one is 80 x 24.\r\n"
+      "Make the window one row taller."));
   EXPECT_NE(p.output().find("\x1b[8;25;80t"), std::string::npos);
   EXPECT_EQ(p.output().find(" Hestiva (Ver. 1.20)"), std::string::npos);
+  // Keys typed now do nothing but ring the bell; Ctrl-L shows the message again.
+  p.mark();
+  p.type("8");
+  ASSERT_TRUE(p.waitForOutput("\a"));
+  p.type("x.dat\r\x1b[21~y\r\x0c");
+  ASSERT_TRUE(p.waitForOutput("Make the window one row taller."));
   p.mark();
   p.resize(80, 25);
   ASSERT_TRUE(p.waitForOutput(" Hestiva (Ver. 1.20)"));
+  p.type("q");
+  ASSERT_TRUE(p.waitForReport("c113\n"));
+  EXPECT_EQ(p.reports(), "ready\nc113\n");
+  // Too small again: the message again, in lines as wide as the terminal, and Ctrl-C still ends
+  // the program.
+  p.mark();
+  p.resize(50, 30);
+  ASSERT_TRUE(
+      p.waitForOutput("Hestiva needs a terminal of at least 80 x 25\r\n"
+                      "characters; this one is 50 x 30. Make the window\r\n"
+                      "30 columns wider."));
   p.type("\x03");
   EXPECT_EQ(WEXITSTATUS(p.wait()), 130);
+}
+
+TEST(TerminalHost, TheSmallTerminalMessageSaysWhatToDo) {
+  struct Case {
+    int columns, rows;
+    const char* fix;
+  };
+  const std::vector<Case> cases = {
+      {80, 24, "Make the window one row taller."},
+      {80, 20, "Make the window 5 rows taller."},
+      {79, 25, "Make the window one column wider."},
+      {40, 25, "Make the window 40 columns wider."},
+      {79, 24, "Make the window one column wider and one row taller."},
+      {20, 5, "Make the window 60 columns wider and 20 rows taller."},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(tooSmallMessage("setup", c.columns, c.rows),
+              "setup needs a terminal of at least 80 x 25 characters; this one is " +
+                  std::to_string(c.columns) + " x " + std::to_string(c.rows) + ". " + c.fix);
+  }
 }
 
 TEST(TerminalHost, WaitingUsesNoProcessorTime) {

@@ -110,6 +110,7 @@ TEST_F(Frame, GraphicsModesUsePaletteAndBackground) {
   EXPECT_EQ(at(4, 0), 5);      // colour 2: magenta
   EXPECT_EQ(at(624, 192), 7);  // text in colour 3, 16 pixels a character
   EXPECT_EQ(at(626, 193), 5);  // on the background colour
+  EXPECT_EQ(borderColour(s), 5);
   s.palette = 0;
   draw(s);
   EXPECT_EQ(at(2, 0), 2);      // colour 1 of palette 0: green
@@ -125,6 +126,8 @@ TEST_F(Frame, GraphicsModesUsePaletteAndBackground) {
   EXPECT_EQ(at(0, 0), 15);  // text drawn white, whatever its attribute
   EXPECT_EQ(at(1, 1), 0);   // on black
   EXPECT_EQ(at(20, 12), 15);
+  EXPECT_EQ(borderColour(g), 0);
+  EXPECT_EQ(borderColour(blankTextScreen()), 0);
 }
 
 TEST_F(Frame, ABandOfRowsIsThoseRowsOfTheWholePicture) {

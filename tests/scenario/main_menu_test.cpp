@@ -9,48 +9,20 @@
 #include "hosts/script/script_host.h"
 #include "tests/support/initial_values_file.h"
 #include "tests/support/program.h"
+#include "tests/support/screen_text.h"
 
 namespace hestiva::testing {
 namespace {
 
 using End = ProgramRun::End;
 
-// An 80-column row with the given texts at the given columns.
-std::string rowWith(const std::map<int, std::string>& texts) {
-  std::string row(80, ' ');
-  for (const auto& [column, text] : texts)
-    row.replace(static_cast<std::size_t>(column - 1), text.size(), text);
-  return row;
-}
-
 const std::string kStatusAmerican =
     rowWith({{2, " -1 = help.   Units = American."}, {50, "Mode is MAIN MENU"}});
 
-// The menu screen with the test clock (03-07-2026 09:05:03), row by row.
-std::vector<std::string> menuRows() {
-  std::vector<std::string> rows(26, std::string(80, ' '));  // rows[1..25]
-  rows[1] = rowWith({{1, " Hestiva (Ver. 1.20)"}, {60, "03-07-2026  09:05:03"}});
-  rows[4] = rowWith({{20, " 1 - Weekly hot water usage & solar requirements"}});
-  rows[5] = rowWith({{20, " 2 - Solar flux striking solar collector"}});
-  rows[6] = rowWith({{20, " 3 - Heat loss from a building"}});
-  rows[7] = rowWith({{20, " 4 - Return on energy-saving investments"}});
-  rows[8] = rowWith({{20, " 5 - Solar collector sizing calculation"}});
-  rows[9] = rowWith({{20, " 6 - Reserved for future use"}});
-  rows[10] = rowWith({{20, " 7 - Reserved for future use"}});
-  rows[11] = rowWith({{20, " 8 - Save program element data"}});
-  rows[12] = rowWith({{20, " 9 - Load program element data"}});
-  rows[15] = rowWith({{10, " F1  - Main Menu Help"}, {45, " F2  - MAIN MENU"}});
-  rows[16] = rowWith({{10, " F3  - Skip remaining input"}});
-  rows[17] = rowWith({{10, " F5  - American Units"}, {45, " F6  - Metric Units"}});
-  rows[19] = rowWith({{45, " F10 - Exit from program"}});
-  rows[22] = rowWith({{30, " Choose an option:  "}});
-  rows[25] = kStatusAmerican;
-  return rows;
-}
-
+// The whole menu screen is a golden case (main_menu); two of its rows tell it from others.
 bool isMenu(const console::Screen& screen) {
-  return ProgramRun::row(screen, 4) == menuRows()[4] &&
-         ProgramRun::row(screen, 22) == menuRows()[22];
+  return row(screen, 4) == rowWith({{20, " 1 - Weekly hot water usage & solar requirements"}}) &&
+         row(screen, 22) == rowWith({{30, " Choose an option:  "}});
 }
 
 TEST(StartUp, StopsWithTheErrorTextWhenTheInitialValuesCannotBeRead) {
@@ -77,36 +49,18 @@ TEST(StartUp, StopsWithTheErrorTextWhenTheInitialValuesCannotBeRead) {
     ASSERT_EQ(run.frames.size(), 1u);
     const console::Screen& screen = run.frames[0].screen;
     EXPECT_EQ(screen.mode, console::ScreenMode::Text);
-    EXPECT_EQ(ProgramRun::row(screen, 1), std::string(80, ' '));
-    EXPECT_EQ(ProgramRun::row(screen, 2), rowWith({{1, c.text}}));
-    EXPECT_EQ(ProgramRun::row(screen, 3), std::string(80, ' '));
+    EXPECT_EQ(row(screen, 1), std::string(80, ' '));
+    EXPECT_EQ(row(screen, 2), rowWith({{1, c.text}}));
+    EXPECT_EQ(row(screen, 3), std::string(80, ' '));
     EXPECT_EQ(screen.cursorRow, 3);
     EXPECT_EQ(screen.cursorColumn, 1);
     EXPECT_TRUE(run.beeps.empty());
   }
 }
 
-TEST(MainMenu, ScreenRowByRow) {
-  const ProgramRun run = runHestiva({});
-  EXPECT_EQ(run.end, End::KeysRanOut);
-  const console::Screen& screen = run.frames.back().screen;
-  const std::vector<std::string> expected = menuRows();
-  for (int r = 1; r <= 25; ++r) {
-    EXPECT_EQ(ProgramRun::row(screen, r), expected[static_cast<std::size_t>(r)]) << "row " << r;
-    for (int c = 1; c <= 80; ++c) ASSERT_EQ(hosts::cellAttr(screen, r, c), 7) << r << "," << c;
-  }
-  EXPECT_EQ(screen.cursorRow, 22);
-  EXPECT_EQ(screen.cursorColumn, 48);
-  EXPECT_TRUE(screen.cursorVisible);
-  EXPECT_EQ(screen.visiblePage, 0);
-  EXPECT_EQ(screen.width, 80);
-  // Without HOUSE.DAT the start-up load beeped twice before the menu came.
-  EXPECT_EQ(run.frames.back().beeps, 2u);
-}
-
 TEST(MainMenu, DateAndTimeFromTheHostClock) {
   const ProgramRun run = runHestiva({.clock = {1999, 12, 31, 23, 59, 58}});
-  EXPECT_EQ(ProgramRun::row(run.frames.back().screen, 1),
+  EXPECT_EQ(row(run.frames.back().screen, 1),
             rowWith({{1, " Hestiva (Ver. 1.20)"}, {60, "12-31-1999  23:59:58"}}));
 }
 
@@ -126,9 +80,9 @@ TEST(ExitConfirmation, TheQuestionOnRow25Blinking) {
   const ProgramRun run = runHestiva({.keys = "{F10}"});
   const console::Screen& screen = run.frames.back().screen;
   const std::string question = "  Are you SURE you want to exit? ";
-  EXPECT_EQ(ProgramRun::row(screen, 25), question + kStatusAmerican.substr(question.size()));
+  EXPECT_EQ(row(screen, 25), question + kStatusAmerican.substr(question.size()));
   for (int c = 1; c <= static_cast<int>(question.size()); ++c)
-    EXPECT_EQ(hosts::cellAttr(screen, 25, c), 135) << c;
+    EXPECT_EQ(testing::attr(screen, 25, c), 135) << c;
   EXPECT_EQ(screen.cursorRow, 25);
   EXPECT_EQ(screen.cursorColumn, 34);
   EXPECT_TRUE(screen.cursorVisible);
@@ -153,8 +107,7 @@ TEST(ExitConfirmation, RepliesAndKeys) {
     if (c.end == End::Normal) {
       EXPECT_EQ(run.status, 0);
       // The screen is cleared before the end.
-      for (int r = 1; r <= 25; ++r)
-        EXPECT_EQ(ProgramRun::row(run.finalScreen, r), std::string(80, ' '));
+      for (int r = 1; r <= 25; ++r) EXPECT_EQ(row(run.finalScreen, r), std::string(80, ' '));
     } else {
       // The menu is shown again, with no beep, and waits.
       EXPECT_TRUE(isMenu(run.frames.back().screen));
@@ -171,7 +124,7 @@ TEST(ExitConfirmation, AReplyOtherThanYKeepsTheOptionNumberInForce) {
   const std::vector<Frame> after = run.framesAfterKeys(5);
   ASSERT_EQ(after.size(), 1u);
   EXPECT_FALSE(isMenu(after[0].screen));
-  EXPECT_NE(ProgramRun::row(after[0].screen, 25).find("Mode is ENERGY LOAD."), std::string::npos);
+  EXPECT_NE(row(after[0].screen, 25).find("Mode is ENERGY LOAD."), std::string::npos);
   EXPECT_EQ(run.plainBeeps(), 2u);
 }
 
@@ -180,11 +133,11 @@ TEST(ReservedOptions, BeepTwiceShowTheMessageAndPause) {
     SCOPED_TRACE(option);
     const ProgramRun run = runHestiva({.keys = option});
     const console::Screen& screen = run.frames.back().screen;
-    EXPECT_EQ(ProgramRun::row(screen, 1), rowWith({{1, "OPTION NOT IMPLEMENTED..(YET)!"}}));
-    for (int r = 2; r <= 24; ++r) EXPECT_EQ(ProgramRun::row(screen, r), std::string(80, ' ')) << r;
+    EXPECT_EQ(row(screen, 1), rowWith({{1, "OPTION NOT IMPLEMENTED..(YET)!"}}));
+    for (int r = 2; r <= 24; ++r) EXPECT_EQ(row(screen, r), std::string(80, ' ')) << r;
     // The pause covers columns 1-34 of row 25; the option drew no status line.
-    EXPECT_EQ(ProgramRun::row(screen, 25), rowWith({{1, "     When ready, hit any key.     "}}));
-    for (int c = 1; c <= 34; ++c) EXPECT_EQ(hosts::cellAttr(screen, 25, c), 135) << c;
+    EXPECT_EQ(row(screen, 25), rowWith({{1, "     When ready, hit any key.     "}}));
+    for (int c = 1; c <= 34; ++c) EXPECT_EQ(testing::attr(screen, 25, c), 135) << c;
     EXPECT_EQ(run.frames.back().beeps, 4u);
   }
 }
@@ -194,13 +147,13 @@ TEST(ReservedOptions, ADigitAtThePauseStartsThatOption) {
   const ProgramRun again = runHestiva({.keys = "67"});
   const std::vector<Frame> after = again.framesAfterKeys(2);
   ASSERT_EQ(after.size(), 1u);
-  EXPECT_EQ(ProgramRun::row(after[0].screen, 1), rowWith({{1, "OPTION NOT IMPLEMENTED..(YET)!"}}));
+  EXPECT_EQ(row(after[0].screen, 1), rowWith({{1, "OPTION NOT IMPLEMENTED..(YET)!"}}));
   EXPECT_EQ(after[0].beeps, 6u);
 
   // 2 at the pause starts the solar flux option.
   const ProgramRun solar = runHestiva({.keys = "62"});
   ASSERT_FALSE(solar.framesAfterKeys(2).empty());
-  EXPECT_NE(ProgramRun::row(solar.framesAfterKeys(2)[0].screen, 25).find("Mode is SOLAR ENERGY."),
+  EXPECT_NE(row(solar.framesAfterKeys(2)[0].screen, 25).find("Mode is SOLAR ENERGY."),
             std::string::npos);
 
   // The 0 key, a letter or an extended key carries nothing: the menu is shown.
@@ -217,14 +170,14 @@ TEST(ReservedOptions, ADigitAtThePauseStartsThatOption) {
 TEST(FunctionKeys, F5AndF6AtTheMenuRedrawTheStatusLineAndPutTheCursorBack) {
   const ProgramRun run = runHestiva({.keys = "{F6}"});
   const console::Screen& metric = run.frames.back().screen;
-  EXPECT_EQ(ProgramRun::row(metric, 25),
+  EXPECT_EQ(row(metric, 25),
             rowWith({{2, " -1 = help.   Units = Metric.  "}, {50, "Mode is MAIN MENU"}}));
   EXPECT_EQ(metric.cursorRow, 22);
   EXPECT_EQ(metric.cursorColumn, 48);
   EXPECT_TRUE(isMenu(metric));
 
   const ProgramRun back = runHestiva({.keys = "{F6}{F5}"});
-  EXPECT_EQ(ProgramRun::row(back.frames.back().screen, 25), kStatusAmerican);
+  EXPECT_EQ(row(back.frames.back().screen, 25), kStatusAmerican);
   EXPECT_EQ(back.frames.back().screen.cursorColumn, 48);
 }
 
@@ -235,8 +188,8 @@ TEST(FunctionKeys, F3AtTheMenuHoldsForTheNextOption) {
   const std::vector<Frame> after = run.framesAfterKeys(2);
   ASSERT_EQ(after.size(), 1u);
   const console::Screen& screen = after[0].screen;
-  EXPECT_EQ(ProgramRun::row(screen, 25).substr(0, 34), "     When ready, hit any key.     ");
-  EXPECT_NE(ProgramRun::row(screen, 25).find("Mode is INVESTMENT RETURN."), std::string::npos);
+  EXPECT_EQ(row(screen, 25).substr(0, 34), "     When ready, hit any key.     ");
+  EXPECT_NE(row(screen, 25).find("Mode is INVESTMENT RETURN."), std::string::npos);
 }
 
 TEST(FunctionKeys, F2AtTheMenuMakesEveryQuestionOfTheOptionReturnAtOnce) {
@@ -250,10 +203,10 @@ TEST(FunctionKeys, F2AtTheMenuMakesEveryQuestionOfTheOptionReturnAtOnce) {
   // program waits on the row below it.
   int outletRow = 0;
   for (int r = 1; r <= 24; ++r) {
-    if (ProgramRun::row(screen, r).starts_with("Temperature of hot water outlet")) outletRow = r;
+    if (row(screen, r).starts_with("Temperature of hot water outlet")) outletRow = r;
   }
   ASSERT_NE(outletRow, 0);
-  EXPECT_EQ(ProgramRun::row(screen, outletRow),
+  EXPECT_EQ(row(screen, outletRow),
             rowWith({{1, "Temperature of hot water outlet    [    140.00 ] "}}));
   EXPECT_EQ(screen.cursorRow, outletRow + 1);
 }
@@ -263,12 +216,12 @@ TEST(ErrorRecovery, DivisionByZeroShowsTheErrorLineAndAKeyBringsTheMenuBack) {
   const ProgramRun run = runHestiva({.keys = "5{Enter}{Enter}{Enter}"});
   const console::Screen& screen = run.frames.back().screen;
   // The line blanks 68 columns, so the tail of the status line survives to its right.
-  EXPECT_EQ(ProgramRun::row(screen, 25),
+  EXPECT_EQ(row(screen, 25),
             rowWith({{1, " ***** Error number  11  detected. Press any key for Main Menu."},
                      {69, "IZING."}}));
   // Its line end on row 25 scrolled rows 1-24 up by one: the first question left the screen.
-  EXPECT_EQ(ProgramRun::row(screen, 1).substr(0, 42), "Calculate for Hot water(W) or Heat load(H)");
-  EXPECT_EQ(ProgramRun::row(screen, 24), std::string(80, ' '));
+  EXPECT_EQ(row(screen, 1).substr(0, 42), "Calculate for Hot water(W) or Heat load(H)");
+  EXPECT_EQ(row(screen, 24), std::string(80, ' '));
   EXPECT_EQ(screen.cursorRow, 24);
   EXPECT_EQ(screen.cursorColumn, 1);
 

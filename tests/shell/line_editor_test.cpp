@@ -8,7 +8,8 @@
 #include "help/help.h"
 #include "hosts/script/script_host.h"
 #include "shell/shell.h"
-#include "tests/shell/shell_rig.h"
+#include "tests/support/screen_text.h"
+#include "tests/support/scripted_session.h"
 
 namespace hestiva::testing {
 namespace {
@@ -39,10 +40,10 @@ struct Prompted {
     };
   }
   // Runs option 1 with the reply keys; the beeps counted are the question's.
-  void ask(const std::string& reply) { EXPECT_FALSE(rig.run("1" + reply)); }
-  std::string questionRow() const { return ShellRig::row(rig.lastFrame(), 1); }
+  void ask(const std::string& reply) { EXPECT_FALSE(rig.runProgram("1" + reply)); }
+  std::string questionRow() const { return row(rig.lastFrame(), 1); }
 
-  ShellRig rig;
+  ScriptedSession rig{Routines::None};
   std::vector<Single> answers;
   std::vector<std::pair<std::int16_t, std::int16_t>> flags;
 };
@@ -89,11 +90,11 @@ TEST(Prompt, RepliesToAQuestion) {
 TEST_F(PromptTest, ControlCharactersShowBrightInOneColumn) {
   ask("1{Ctrl-A}{Tab}{Esc}{Nul}{Enter}{Enter}");
   const console::Screen& screen = rig.lastFrame();
-  EXPECT_EQ(ShellRig::row(screen, 1).substr(49, 6), "1AI[@ ");
-  EXPECT_EQ(hosts::cellAttr(screen, 1, 50), 7);
-  for (int column = 51; column <= 54; ++column) EXPECT_EQ(hosts::cellAttr(screen, 1, column), 15);
+  EXPECT_EQ(row(screen, 1).substr(49, 6), "1AI[@ ");
+  EXPECT_EQ(testing::attr(screen, 1, 50), 7);
+  for (int column = 51; column <= 54; ++column) EXPECT_EQ(testing::attr(screen, 1, column), 15);
   // The colour after them is 7 again: the second question is written in it.
-  EXPECT_EQ(hosts::cellAttr(screen, 2, 1), 7);
+  EXPECT_EQ(testing::attr(screen, 2, 1), 7);
 }
 
 TEST_F(PromptTest, NegativeReplyOpensTheHelpAndShowsTheValueAgain) {
@@ -103,7 +104,7 @@ TEST_F(PromptTest, NegativeReplyOpensTheHelpAndShowsTheValueAgain) {
   // The help was shown on page 1, then the question screen came back on page 0 with the value
   // written in free form at the start of the reply field, over the "-1".
   bool helpShown = false;
-  for (const Frame& f : rig.host.frames) helpShown = helpShown || f.screen.visiblePage == 1;
+  for (const Frame& f : rig.host.frames()) helpShown = helpShown || f.screen.visiblePage == 1;
   EXPECT_TRUE(helpShown);
   EXPECT_EQ(rig.lastFrame().visiblePage, 0);
   std::string expected = kQuestionRow + " 450 ";
@@ -117,7 +118,7 @@ TEST_F(PromptTest, EveryNegativeReplyAsksForHelpAndTheNextReplyCounts) {
   EXPECT_EQ(answers[0], Single(12));
   // Each help page waits once for its key, and is presented then.
   int helpPages = 0;
-  for (const Frame& f : rig.host.frames) helpPages += f.screen.visiblePage == 1 ? 1 : 0;
+  for (const Frame& f : rig.host.frames()) helpPages += f.screen.visiblePage == 1 ? 1 : 0;
   EXPECT_EQ(helpPages, 2);
 }
 
@@ -136,7 +137,7 @@ TEST_F(PromptTest, F2TakesWhatWasTypedAndEveryLaterQuestionReturnsAtOnce) {
   EXPECT_EQ(answers[1], Single(8));
   EXPECT_EQ(flags[0].first, shell::TRUE_FLAG);
   // Both questions were written; the cursor of each ended on the next line.
-  EXPECT_EQ(ShellRig::row(rig.lastFrame(), 2).substr(0, 15), "Heating savings");
+  EXPECT_EQ(row(rig.lastFrame(), 2).substr(0, 15), "Heating savings");
 }
 
 TEST_F(PromptTest, F6RedrawsTheStatusLineAndTypingGoesOnInPlace) {
@@ -144,7 +145,7 @@ TEST_F(PromptTest, F6RedrawsTheStatusLineAndTypingGoesOnInPlace) {
   ASSERT_EQ(answers.size(), 2u);
   EXPECT_EQ(answers[0], Single(123));
   const console::Screen& screen = rig.lastFrame();
-  EXPECT_EQ(ShellRig::row(screen, 25),
+  EXPECT_EQ(row(screen, 25),
             "  -1 = help.   Units = Metric.                   Mode is TEST.                  ");
   EXPECT_EQ(questionRow().substr(49, 4), "123 ");
 }

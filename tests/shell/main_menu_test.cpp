@@ -8,8 +8,9 @@
 #include "console/basic_error.h"
 #include "hosts/script/script_host.h"
 #include "shell/shell.h"
-#include "tests/shell/shell_rig.h"
 #include "tests/support/initial_values_file.h"
+#include "tests/support/screen_text.h"
+#include "tests/support/scripted_session.h"
 
 namespace hestiva::testing {
 namespace {
@@ -18,13 +19,8 @@ using console::BasicError;
 using console::KeyState;
 using console::Single;
 
-std::string padded(std::string text) {
-  text.resize(80, ' ');
-  return text;
-}
-
 TEST(StartUpOrder, StepsAndTheValuesEachStepSees) {
-  ShellRig rig;
+  ScriptedSession rig{Routines::None};
   rig.files.put("INITVAL.DFV",
                 initialValuesWith({{27, " 13                'Annual fuel escalation rate"}}));
   std::vector<std::string> calls;
@@ -50,27 +46,30 @@ TEST(StartUpOrder, StepsAndTheValuesEachStepSees) {
     EXPECT_EQ(s.state.unitSystem, Single(1));
     calls.push_back("basement");
   };
-  EXPECT_FALSE(rig.run("{F6} "));
+  EXPECT_FALSE(rig.runProgram("{F6} "));
   EXPECT_EQ(calls, (std::vector<std::string>{"welcome", "load", "basement"}));
   EXPECT_EQ(rig.state.pendingOption, Single(-1));
-  EXPECT_EQ(ShellRig::row(rig.lastFrame(), 25).substr(0, 32), "  -1 = help.   Units = American.");
+  EXPECT_EQ(row(rig.lastFrame(), 25).substr(0, 32), "  -1 = help.   Units = American.");
 }
 
 TEST(StartUpOrder, FunctionKeysAsTheMenuWaits) {
-  ShellRig rig;
-  EXPECT_FALSE(rig.run(""));
-  for (int key : {1, 2, 3, 5, 6})
-    EXPECT_EQ(rig.console.keyState(static_cast<console::EventKey>(key)), KeyState::On) << key;
-  for (int key : {4, 7, 8, 9, 10, 11, 12, 13, 14})
-    EXPECT_EQ(rig.console.keyState(static_cast<console::EventKey>(key)), KeyState::Off) << key;
+  ScriptedSession rig{Routines::None};
+  EXPECT_FALSE(rig.runProgram(""));
+  using console::EventKey;
+  for (const EventKey key : {EventKey::F1, EventKey::F2, EventKey::F3, EventKey::F5, EventKey::F6})
+    EXPECT_EQ(rig.console.keyState(key), KeyState::On) << console::number(key);
+  for (const EventKey key :
+       {EventKey::F4, EventKey::F7, EventKey::F8, EventKey::F9, EventKey::F10, EventKey::CursorUp,
+        EventKey::CursorLeft, EventKey::CursorRight, EventKey::CursorDown})
+    EXPECT_EQ(rig.console.keyState(key), KeyState::Off) << console::number(key);
   EXPECT_FALSE(rig.console.keyLabelsShown());
 }
 
 TEST(StartUpOrder, AFailureBeforeTheTrapLeavesTheProgram) {
-  ShellRig rig;
+  ScriptedSession rig{Routines::None};
   rig.session.showWelcome = [](shell::Session&) { throw BasicError{6}; };
   try {
-    rig.run("");
+    rig.runProgram("");
     ADD_FAILURE() << "no error";
   } catch (const BasicError& e) {
     EXPECT_EQ(e.number, 6);
@@ -78,16 +77,16 @@ TEST(StartUpOrder, AFailureBeforeTheTrapLeavesTheProgram) {
 }
 
 TEST(StartUpOrder, AFailureInTheGroundTablesIsCaughtByTheGeneralTrap) {
-  ShellRig rig;
+  ScriptedSession rig{Routines::None};
   rig.session.basementTables = [](shell::Session&) { throw BasicError{9}; };
-  EXPECT_FALSE(rig.run("x"));
-  EXPECT_EQ(ShellRig::row(rig.host.frames[0].screen, 25),
+  EXPECT_FALSE(rig.runProgram("x"));
+  EXPECT_EQ(row(rig.host.frames()[0].screen, 25),
             padded(" ***** Error number  9  detected. Press any key for Main Menu."));
-  EXPECT_EQ(ShellRig::row(rig.lastFrame(), 22).substr(29, 20), " Choose an option:  ");
+  EXPECT_EQ(row(rig.lastFrame(), 22).substr(29, 20), " Choose an option:  ");
 }
 
 TEST(MenuFlags, F2AndF3AtTheMenuHoldForTheOptionAndTheNextPassClearsThem) {
-  ShellRig rig;
+  ScriptedSession rig{Routines::None};
   std::vector<std::pair<std::int16_t, std::int16_t>> seen;
   rig.session.options[1] = [&](shell::Session& s) {
     seen.push_back({s.state.mainMenuRequested, s.state.skipInputRequested});
@@ -95,14 +94,14 @@ TEST(MenuFlags, F2AndF3AtTheMenuHoldForTheOptionAndTheNextPassClearsThem) {
     EXPECT_EQ(s.state.modeTitle, "MAIN MENU");
     EXPECT_EQ(s.state.pendingOption, Single(-1));
   };
-  EXPECT_FALSE(rig.run("{F2}{F3}11"));
+  EXPECT_FALSE(rig.runProgram("{F2}{F3}11"));
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[0], std::make_pair(shell::TRUE_FLAG, shell::TRUE_FLAG));
   EXPECT_EQ(seen[1], std::make_pair(shell::FALSE_FLAG, shell::FALSE_FLAG));
 }
 
 TEST(MenuFlags, AnOptionNumberLeftByAnOptionStartsItWithoutTheMenu) {
-  ShellRig rig;
+  ScriptedSession rig{Routines::None};
   std::vector<int> started;
   for (int option : {1, 2, 3}) {
     rig.session.options[static_cast<std::size_t>(option)] = [&, option](shell::Session& s) {
@@ -111,19 +110,19 @@ TEST(MenuFlags, AnOptionNumberLeftByAnOptionStartsItWithoutTheMenu) {
       if (option == 3) s.state.pendingOption = 10;  // above 9: starts nothing
     };
   }
-  EXPECT_FALSE(rig.run("1"));
+  EXPECT_FALSE(rig.runProgram("1"));
   EXPECT_EQ(started, (std::vector<int>{1, 3}));
   // A number above 9 is not a keystroke: the menu is drawn without a beep, and the next key
   // replaces the number.
   EXPECT_EQ(rig.plainBeeps(), 0u);
   EXPECT_EQ(rig.state.pendingOption, Single(10));
   // The menu was presented twice: before the 1, and after option 3.
-  EXPECT_EQ(rig.host.frames.size(), 2u);
+  EXPECT_EQ(rig.host.frames().size(), 2u);
 }
 
 class ErrorRecoveryTest : public ::testing::Test {
  protected:
-  ShellRig rig;
+  ScriptedSession rig{Routines::None};
 };
 
 TEST_F(ErrorRecoveryTest, ErrorLineInTheColourInForceAndTheScroll) {
@@ -134,29 +133,29 @@ TEST_F(ErrorRecoveryTest, ErrorLineInTheColourInForceAndTheScroll) {
     s.console.setColor(15);
     throw BasicError{11};
   };
-  EXPECT_FALSE(rig.run("1"));
+  EXPECT_FALSE(rig.runProgram("1"));
   const console::Screen& screen = rig.lastFrame();
-  EXPECT_EQ(ShellRig::row(screen, 25),
+  EXPECT_EQ(row(screen, 25),
             padded(" ***** Error number  11  detected. Press any key for Main Menu."));
   // The 68 blanks and the line are written in colour 15, the rest of the row keeps its own.
-  for (int c = 1; c <= 68; ++c) EXPECT_EQ(hosts::cellAttr(screen, 25, c), 15) << c;
+  for (int c = 1; c <= 68; ++c) EXPECT_EQ(testing::attr(screen, 25, c), 15) << c;
   // The line end on row 25 scrolled rows 1 to 24 up by one.
-  EXPECT_EQ(ShellRig::row(screen, 1), padded("second row"));
-  EXPECT_EQ(ShellRig::row(screen, 24), padded(""));
+  EXPECT_EQ(row(screen, 1), padded("second row"));
+  EXPECT_EQ(row(screen, 24), padded(""));
   EXPECT_EQ(screen.cursorRow, 24);
   EXPECT_EQ(screen.cursorColumn, 1);
 }
 
 TEST_F(ErrorRecoveryTest, NoHandlerRunsUntilTheProgramHasResumed) {
   rig.session.options[1] = [](shell::Session&) { throw BasicError{6}; };
-  EXPECT_FALSE(rig.run("1{F6}x"));
-  const std::vector<Frame>& frames = rig.host.frames;
+  EXPECT_FALSE(rig.runProgram("1{F6}x"));
+  const std::vector<Frame>& frames = rig.host.frames();
   ASSERT_EQ(frames.size(), 4u);  // the menu, the error line, the error line again, the menu
   const std::string errorLine =
       padded(" ***** Error number  6  detected. Press any key for Main Menu.");
-  EXPECT_EQ(ShellRig::row(frames[1].screen, 25), errorLine);
-  EXPECT_EQ(ShellRig::row(frames[2].screen, 25), errorLine);  // F6 only recorded
-  EXPECT_EQ(ShellRig::row(frames[3].screen, 25).substr(0, 32), "  -1 = help.   Units = Metric.  ");
+  EXPECT_EQ(row(frames[1].screen, 25), errorLine);
+  EXPECT_EQ(row(frames[2].screen, 25), errorLine);  // F6 only recorded
+  EXPECT_EQ(row(frames[3].screen, 25).substr(0, 32), "  -1 = help.   Units = Metric.  ");
   EXPECT_EQ(rig.state.unitSystem, Single(2));
 }
 
@@ -166,13 +165,13 @@ TEST_F(ErrorRecoveryTest, OnAGraphicsScreenTheLineIsWrittenOnTheTextScreen) {
     s.console.drawLine(console::Point{0, 0}, console::Point{100, 100});
     throw BasicError{5};
   };
-  EXPECT_FALSE(rig.run("1"));
+  EXPECT_FALSE(rig.runProgram("1"));
   const console::Screen& screen = rig.lastFrame();
   EXPECT_EQ(screen.mode, console::ScreenMode::Text);
   EXPECT_EQ(screen.width, 80);
   EXPECT_EQ(screen.activePage, 0);
   EXPECT_EQ(screen.visiblePage, 0);
-  EXPECT_EQ(ShellRig::row(screen, 25),
+  EXPECT_EQ(row(screen, 25),
             padded(" ***** Error number  5  detected. Press any key for Main Menu."));
 }
 
@@ -186,15 +185,15 @@ TEST_F(ErrorRecoveryTest, OnTheHelpPageTheLineIsWrittenOnPageZero) {
     s.console.writeText("PICKER");
     throw BasicError{6};
   };
-  EXPECT_FALSE(rig.run("1"));
+  EXPECT_FALSE(rig.runProgram("1"));
   const console::Screen& screen = rig.lastFrame();
   EXPECT_EQ(screen.activePage, 0);
   EXPECT_EQ(screen.visiblePage, 0);
-  EXPECT_EQ(ShellRig::row(screen, 25),
+  EXPECT_EQ(row(screen, 25),
             padded(" ***** Error number  6  detected. Press any key for Main Menu."));
   // The page shown is page 0 with the error line, not the picker's page.
   for (int r = 1; r <= 25; ++r) {
-    EXPECT_EQ(ShellRig::row(screen, r).find("PICKER"), std::string::npos) << r;
+    EXPECT_EQ(row(screen, r).find("PICKER"), std::string::npos) << r;
   }
 }
 
@@ -207,7 +206,7 @@ TEST_F(ErrorRecoveryTest, TheOptionNumberInForceIsKept) {
   };
   rig.session.options[2] = [&](shell::Session&) { started.push_back(2); };
   // The 5 that dismisses the error line is thrown away; option 2 starts without the menu.
-  EXPECT_FALSE(rig.run("15"));
+  EXPECT_FALSE(rig.runProgram("15"));
   EXPECT_EQ(started, (std::vector<int>{1, 2}));
 }
 

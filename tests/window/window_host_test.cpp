@@ -1,12 +1,21 @@
 #include "hosts/window/window_host.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 #include "console/screen.h"
+#include "hosts/window/scaling.h"
+#include "hosts/window/window_module.h"
 #include "tests/support/screens.h"
+
+// SDL's D-Bus client keeps an allocation to the end of the process; in a sanitizer build the
+// leak check would report it as the test's own.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\n";
+}
 
 namespace hestiva::hosts {
 namespace {
@@ -18,7 +27,7 @@ using testing::blankTextScreen;
 class WindowKeys : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv(kTestDriverVariable, "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::string error;
     host = openWindowHost({.hidden = true}, &error);
@@ -65,6 +74,9 @@ TEST_F(WindowKeys, KeysBecomePressesWithScanCodes) {
       {SDLK_ESCAPE, 0, KeyPress::character(27)},
       {SDLK_a, KMOD_LCTRL, KeyPress::character(1)},
       {SDLK_2, KMOD_LCTRL, KeyPress::extended(3)},
+      {SDLK_z, KMOD_RCTRL, KeyPress::character(26)},
+      {SDLK_BACKSLASH, KMOD_LCTRL, KeyPress::character(28)},
+      {SDLK_F5, KMOD_LCTRL, KeyPress::extended(63)},  // Ctrl leaves the function keys alone
   };
   for (const auto& c : cases) {
     pushKey(c.key, c.mod);
@@ -72,6 +84,13 @@ TEST_F(WindowKeys, KeysBecomePressesWithScanCodes) {
     ASSERT_TRUE(got.has_value()) << c.key;
     EXPECT_EQ(*got, c.want) << c.key;
   }
+  // Keys of no meaning, F11 among them, and the full-screen switch give no key press.
+  pushKey(SDLK_F11);
+  pushKey(SDLK_F11);
+  pushKey(SDLK_RETURN, KMOD_LALT);
+  pushKey(SDLK_RETURN, KMOD_LALT);
+  pushKey(SDLK_a);  // a printable key comes as text input
+  pushKey(SDLK_F12);
   pushText("7");
   pushText("\xC3\xA9");  // é is code 130
   EXPECT_EQ(host->waitInput(std::chrono::milliseconds(500)), KeyPress::character('7'));
@@ -93,6 +112,94 @@ TEST_F(WindowKeys, PresentDrawsTheFrame) {
   ASSERT_EQ(host->frame().size(), 640u * 200u);
   EXPECT_EQ(host->frame()[0], 0xFFFFFFu);
   host->beep(800, 50);  // queued, returns at once
+}
+
+TEST_F(WindowKeys, F11AndAltEnterSwitchFullScreen) {
+  EXPECT_FALSE(host->fullScreen());
+  const std::pair<SDL_Keycode, Uint16> keys[] = {
+      {SDLK_F11, 0}, {SDLK_RETURN, KMOD_RALT}, {SDLK_KP_ENTER, KMOD_LALT}};
+  bool want = false;
+  for (const auto& [key, mod] : keys) {
+    pushKey(key, mod);
+    EXPECT_FALSE(host->waitInput(std::chrono::milliseconds(50)).has_value()) << key;
+    want = !want;
+    EXPECT_EQ(host->fullScreen(), want) << key;
+  }
+}
+
+TEST(WindowOpen, NeedsARealDisplay) {
+  unsetenv(kTestDriverVariable);
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  std::string error;
+  EXPECT_EQ(openWindowHost({.hidden = true}, &error), nullptr);
+  EXPECT_EQ(error, "neither DISPLAY nor WAYLAND_DISPLAY is set");
+  // SDL's stand-in drivers show nothing: a window there would leave the user with no screen.
+  setenv("DISPLAY", ":0", 1);
+  for (const char* driver : {"dummy", "offscreen"}) {
+    setenv("SDL_VIDEODRIVER", driver, 1);
+    EXPECT_EQ(openWindowHost({.hidden = true}, &error), nullptr) << driver;
+    EXPECT_NE(error.find(driver), std::string::npos) << error;
+  }
+  unsetenv("SDL_VIDEODRIVER");
+  unsetenv("DISPLAY");
+}
+
+TEST(WindowSize, LargestWholeMultipleWithinNinetyPercentOfTheDesktop) {
+  const struct {
+    int desktopWidth, desktopHeight, width, height;
+  } cases[] = {
+      {1920, 1080, 1280, 960},  {800, 600, 640, 480},    {640, 480, 640, 480},
+      {3840, 2160, 2560, 1920}, {2560, 1440, 1280, 960}, {1280, 1024, 640, 480},
+      {1366, 768, 640, 480},    {0, 0, 640, 480},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(initialWindowSize(c.desktopWidth, c.desktopHeight), std::pair(c.width, c.height))
+        << c.desktopWidth << " x " << c.desktopHeight;
+  }
+}
+
+TEST(WindowScaling, FourByThreeLetterboxAndWholeFirstStep) {
+  const struct {
+    int w, h;
+    Rect picture;
+    Factors factors;
+  } cases[] = {
+      {640, 480, {0, 0, 640, 480}, {1, 2}},  // 200 rows to 480: twice, then smoothly
+      {1280, 960, {0, 0, 1280, 960}, {2, 4}},
+      {1920, 1080, {240, 0, 1440, 1080}, {2, 5}},  // pillarboxed
+      {800, 800, {0, 100, 800, 600}, {1, 3}},      // letterboxed
+      {2560, 1600, {213, 0, 2133, 1600}, {3, 8}},  // 1600 rows are exactly 8 a line
+      {300, 200, {17, 0, 266, 200}, {1, 1}},       // smaller than the picture: one step
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(pictureRect(c.w, c.h), c.picture) << c.w << " x " << c.h;
+    EXPECT_EQ(wholeFactors(c.picture.w, c.picture.h), c.factors) << c.w << " x " << c.h;
+  }
+}
+
+// The module the programs load: its entry point opens the host, which draws and whose stop
+// reaches the program as its own exception type.
+TEST(WindowModule, OpensTheHostAcrossTheModuleBoundary) {
+  const std::string path = std::string(HESTIVA_BINARY_DIR) + "/programs/" + kWindowModuleFile;
+  void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(module, nullptr) << dlerror();
+  const auto open = reinterpret_cast<WindowModuleOpen>(dlsym(module, kWindowModuleEntry));
+  ASSERT_NE(open, nullptr);
+  setenv(kTestDriverVariable, "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  std::string error;
+  EXPECT_EQ(open({.version = "0.0", .title = "setup"}, error), nullptr);
+  EXPECT_NE(error.find("version"), std::string::npos) << error;
+
+  std::unique_ptr<console::Host> host(open({.version = HESTIVA_VERSION, .hidden = true}, error));
+  ASSERT_NE(host, nullptr) << error;
+  host->present(blankTextScreen());
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  // The module and this test share the one SDL library, so the event reaches the module's host.
+  SDL_PushEvent(&quit);
+  EXPECT_THROW(host->waitInput(std::chrono::milliseconds(500)), console::ProgramStop);
 }
 
 }  // namespace

@@ -1,0 +1,162 @@
+// The editing rules of readLine's reply and of the line editor, without a screen.
+#include "console/reply_editor.h"
+
+#include <algorithm>
+
+namespace hestiva::console {
+
+namespace {
+
+constexpr std::uint8_t kEnter = 13;
+constexpr std::uint8_t kBackspace = 8;
+constexpr std::uint8_t kTab = 9;
+constexpr std::uint8_t kEscape = 27;
+constexpr std::uint8_t kDelete = 127;
+
+// A change to the reply's text from position `from` on: the cells from there to the end of the
+// longer of the old and the new reply are shown anew.
+ReplyStep changed(ReplyState state, std::size_t from, std::size_t oldLength) {
+  ReplyStep step{std::move(state)};
+  step.redrawFrom = from;
+  step.redrawTo = std::max(step.state.typed.text.size(), oldLength);
+  return step;
+}
+
+ReplyStep refused(const ReplyState& state) {
+  ReplyStep step{state};
+  step.sound = Sound::Chirp;
+  return step;
+}
+
+// Removes count characters from position `from`, the cursor left where it is.
+ReplyStep erased(ReplyState state, std::size_t from, std::size_t count) {
+  const std::size_t oldLength = state.typed.text.size();
+  state.typed.text.erase(from, count);
+  return changed(std::move(state), from, oldLength);
+}
+
+ReplyStep replyCharacter(ReplyState state, std::uint8_t c, int column) {
+  TypedText& typed = state.typed;
+  const std::size_t oldLength = typed.text.size();
+  const std::size_t at = typed.cursor;
+  switch (c) {
+    case kEnter:
+      typed.cursor = typed.text.size();
+      return ReplyStep{std::move(state), true};
+    case kBackspace:
+      if (!eraseLeft(typed)) return ReplyStep{std::move(state)};
+      return changed(std::move(state), at - 1, oldLength);
+    case kEscape:
+      state.insertMode = false;
+      typed.cursor = 0;
+      return erased(std::move(state), 0, oldLength);
+    case kTab: {
+      // Spaces up to the next screen column that is a multiple of 8 (from column 8 itself the
+      // next one is 16), as many as the limit leaves room for; they are always inserted.
+      const std::size_t room = kReplyLimit - oldLength;
+      if (room == 0) return refused(state);
+      const auto spaces = std::min(static_cast<std::size_t>(8 - column % 8), room);
+      typed.text.insert(at, spaces, ' ');
+      typed.cursor += spaces;
+      return changed(std::move(state), at, oldLength);
+    }
+    default:
+      break;
+  }
+  if (c < 32 || c == kDelete) return refused(state);
+  if (!typeCharacter(typed, static_cast<char>(c), state.insertMode, kReplyLimit)) {
+    return refused(state);
+  }
+  return changed(std::move(state), at, oldLength);
+}
+
+ReplyStep replyExtendedKey(ReplyState state, std::uint8_t scanCode) {
+  TypedText& typed = state.typed;
+  switch (scanCode) {
+    case scan::Left:
+      state.insertMode = false;
+      if (typed.cursor > 0) --typed.cursor;
+      return ReplyStep{std::move(state)};
+    case scan::Right:
+      state.insertMode = false;
+      if (typed.cursor < typed.text.size()) ++typed.cursor;
+      return ReplyStep{std::move(state)};
+    case scan::End:
+      state.insertMode = false;
+      typed.cursor = typed.text.size();
+      return ReplyStep{std::move(state)};
+    case scan::CtrlEnd: {
+      state.insertMode = false;
+      const std::size_t from = typed.cursor;
+      const std::size_t count = typed.text.size() - from;
+      return erased(std::move(state), from, count);
+    }
+    case scan::Ins:
+      state.insertMode = !state.insertMode;
+      return ReplyStep{std::move(state)};
+    case scan::Del: {
+      const std::size_t at = typed.cursor;
+      if (at == typed.text.size()) return ReplyStep{std::move(state)};
+      return erased(std::move(state), at, 1);
+    }
+    default:
+      return refused(state);
+  }
+}
+
+LineStep lineBeep(const std::string& buffer) {
+  LineStep step{buffer};
+  step.sound = Sound::Beep;
+  return step;
+}
+
+}  // namespace
+
+bool typeCharacter(TypedText& typed, char c, bool insert, std::size_t limit) {
+  if (typed.text.size() >= limit) return false;
+  if (!insert && typed.cursor < typed.text.size()) {
+    typed.text[typed.cursor] = c;
+  } else {
+    typed.text.insert(typed.cursor, 1, c);
+  }
+  ++typed.cursor;
+  return true;
+}
+
+bool eraseLeft(TypedText& typed) {
+  if (typed.cursor == 0) return false;
+  --typed.cursor;
+  typed.text.erase(typed.cursor, 1);
+  return true;
+}
+
+ReplyStep editReply(const ReplyState& state, KeyPress key, int column) {
+  if (key.kind == KeyPress::Kind::Extended) return replyExtendedKey(state, key.code);
+  return replyCharacter(state, key.code, column);
+}
+
+LineStep editLineKey(const std::string& buffer, std::size_t maxLength, KeyPress key) {
+  const bool extended = key.kind == KeyPress::Kind::Extended;
+  if (!extended && key.code == kEnter) return LineStep{buffer, true};
+  TypedText typed{buffer, buffer.size()};
+  if (!extended && key.code == kBackspace) {
+    if (!eraseLeft(typed)) return lineBeep(buffer);
+    LineStep step{std::move(typed.text)};
+    step.show = LineShow::EraseLast;
+    return step;
+  }
+  // Of the extended keys only the NUL key (Ctrl and 2) is a character: code 0.
+  if (extended && key.code != scan::NulKey) return lineBeep(buffer);
+  const std::uint8_t code = extended ? 0 : key.code;
+  // "\" ends the number when the text is read, so it is held as a carriage return.
+  const char stored = code == '\\' ? '\r' : static_cast<char>(code);
+  if (!typeCharacter(typed, stored, false, maxLength)) return lineBeep(buffer);
+  LineStep step{std::move(typed.text)};
+  step.show = LineShow::Character;
+  // A control character is shown in one column, bright, as the letter 64 codes above it.
+  step.bright = code <= 31;
+  step.shown = step.bright ? static_cast<std::uint8_t>(code + 64) : code;
+  return step;
+}
+
+}  // namespace hestiva::console

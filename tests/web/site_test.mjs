@@ -1,0 +1,346 @@
+// The browser pages walked in headless Chromium with real key events, run by site_test.sh with
+// the site served at HESTIVA_SITE_URL. Screens are read from the page's text mirror
+// (#screen-text) and compared with the same program on the script host for the same keys
+// (HESTIVA_REFERENCE_RUN); files are read back through the page's own download links.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdirSync, mkdtempSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { join } from 'node:path';
+import { gzipSync } from 'node:zlib';
+
+const env = process.env;
+const require = createRequire(join(env.HESTIVA_NODE_MODULES, '..', 'package.json'));
+const puppeteer = require('puppeteer-core');
+
+const siteUrl = env.HESTIVA_SITE_URL;
+const welcomeText = 'When ready, hit any key.';
+const menuText = 'Choose an option:';
+const pieQuestion = 'Graphic display of usage (Y or N)?';
+// Option 1 asks eleven questions before its results and the chart question; Enter takes each
+// default.
+const optionOneDefaults = '1' + '{Enter}'.repeat(12);
+// Option 3: a new run with two surfaces, no chart, back at the menu.
+const smallBuilding =
+  '3House{Enter}1{Enter}0{Enter}{Enter}{Enter}12000{Enter}n{Enter}n{Enter}' +
+  'Wall{Enter}100{Enter}10{Enter}Window{Enter}20{Enter}2{Enter}{Enter}n{Enter}';
+// setup: a colour adapter, then Enter for each of the 28 values.
+const setupDefaults = 'C{Enter}' + '{Enter}'.repeat(28);
+
+let browser;
+
+before(async () => {
+  const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required'];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  browser = await puppeteer.launch({
+    executablePath: env.HESTIVA_CHROMIUM,
+    headless: true,
+    args,
+    userDataDir: mkdtempSync(join(env.HESTIVA_WORK, 'profile-')),
+  });
+  const dir = join(env.HESTIVA_WORK, 'default-initval');
+  mkdirSync(dir);
+  execFileSync(env.HESTIVA_INITVAL_DEFAULTS, [], { cwd: dir });
+});
+
+after(async () => {
+  if (browser) await browser.close();
+});
+
+// --- helpers -----------------------------------------------------------------------------
+
+// A fresh browser profile of its own (own storage) with one page.
+async function openPage(path = 'index.html') {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  page.errors = errors;
+  page.closeAll = () => context.close();
+  await page.goto(siteUrl + path);
+  return page;
+}
+
+// The key script of the script host, as the names of puppeteer's keys.
+const keyNames = {
+  enter: 'Enter', esc: 'Escape', tab: 'Tab', bksp: 'Backspace', space: ' ', up: 'ArrowUp',
+  down: 'ArrowDown', left: 'ArrowLeft', right: 'ArrowRight', home: 'Home', end: 'End',
+  pgup: 'PageUp', pgdn: 'PageDown', ins: 'Insert', del: 'Delete',
+};
+function keyList(script) {
+  const keys = [];
+  for (let i = 0; i < script.length; ++i) {
+    if (script[i] !== '{') {
+      keys.push(script[i]);
+      continue;
+    }
+    const close = script.indexOf('}', i);
+    const name = script.slice(i + 1, close);
+    i = close;
+    const lower = name.toLowerCase();
+    if (/^f([1-9]|10)$/.test(lower)) keys.push(name.toUpperCase());
+    else if (lower in keyNames) keys.push(keyNames[lower]);
+    else throw new Error('unknown key {' + name + '}');
+  }
+  return keys;
+}
+
+async function press(page, script) {
+  for (const key of keyList(script)) await page.keyboard.press(key);
+}
+
+async function screenText(page) {
+  return page.$eval('#screen-text', (e) => e.textContent);
+}
+
+async function waitForScreen(page, text, timeout = 10000) {
+  try {
+    await page.waitForFunction(
+      (wanted) => document.getElementById('screen-text').textContent.includes(wanted),
+      { timeout }, text);
+  } catch (error) {
+    throw new Error(`the screen never showed "${text}"; it shows:\n${await screenText(page)}` +
+      (page.errors.length ? '\npage errors: ' + page.errors.join('; ') : ''));
+  }
+}
+
+// Waits until the program has taken every key pressed and waits for the next.
+async function waitUntilIdle(page) {
+  await page.waitForFunction(() => Module.page.waiting(), { timeout: 10000 });
+}
+
+// The program's clock is the machine's: the date and time on the menu differ from run to run.
+function withoutClock(text) {
+  return text.replace(/\d\d-\d\d-\d{4} {2}\d\d:\d\d:\d\d/g, 'MM-DD-YYYY  HH:MM:SS');
+}
+
+// Runs the program on the script host in a fresh folder holding the default INITVAL.DFV (for
+// Hestiva) and `files`, with the keys (the welcome screen's key included), and returns the last
+// screen (as the mirror shows it: 25 lines joined by line feeds) and the files it left.
+function reference(program, keys, files = {}) {
+  const dir = mkdtempSync(join(env.HESTIVA_WORK, 'reference-'));
+  if (program === 'hestiva') execFileSync(env.HESTIVA_INITVAL_DEFAULTS, [], { cwd: dir });
+  for (const [name, bytes] of Object.entries(files)) writeFileSync(join(dir, name), bytes);
+  const screen = execFileSync(env.HESTIVA_REFERENCE_RUN, [program, dir, keys],
+    { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] });
+  const left = {};
+  for (const name of readdirSync(dir)) left[name] = readFileSync(join(dir, name));
+  return { screen: screen.replace(/\n$/, ''), files: left };
+}
+
+function assertSameScreen(actual, expected, what) {
+  assert.equal(withoutClock(actual), withoutClock(expected), what);
+}
+
+// The files of the panel: name -> bytes, read through each item's download link.
+async function panelFiles(page) {
+  const files = await page.$$eval('#files li', async (items) => {
+    const out = {};
+    for (const item of items) {
+      const link = item.querySelector('a[download]');
+      const bytes = new Uint8Array(await (await fetch(link.href)).arrayBuffer());
+      out[link.getAttribute('download')] = { text: item.textContent, bytes: Array.from(bytes) };
+    }
+    return out;
+  });
+  for (const [name, file] of Object.entries(files)) {
+    assert.ok(file.text.startsWith(name), `the item of ${name} starts with its name: ${file.text}`);
+    files[name] = Buffer.from(file.bytes);
+  }
+  return files;
+}
+
+// Waits until the panel lists the file, with these bytes when given (the panel is redrawn once
+// a store is complete).
+async function waitForFile(page, name, bytes, timeout = 10000) {
+  const until = Date.now() + timeout;
+  for (;;) {
+    const file = (await panelFiles(page))[name];
+    if (file && (!bytes || file.equals(bytes))) return;
+    if (Date.now() > until) {
+      assert.deepEqual(file, bytes, `${name} as downloaded`);
+      assert.fail(`the panel never listed ${name}`);
+    }
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
+
+async function startHestiva(page) {
+  await waitForScreen(page, welcomeText);
+  await press(page, ' ');
+  await waitForScreen(page, menuText);
+}
+
+// --- tests -------------------------------------------------------------------------------
+
+test('the site is static, small, and shows the welcome screen soon after navigation', async () => {
+  let compressed = 0;
+  for (const name of readdirSync(env.HESTIVA_SITE_DIR)) {
+    compressed += gzipSync(readFileSync(join(env.HESTIVA_SITE_DIR, name)), { level: 9 }).length;
+  }
+  console.log(`site: ${(compressed / 1024).toFixed(0)} KB compressed (gzip -9)`);
+  assert.ok(compressed <= 600 * 1024, `the site is ${compressed} bytes compressed`);
+
+  const page = await openPage();
+  await waitForScreen(page, welcomeText, 3000);
+  const firstScreen = await page.evaluate(
+    () => performance.getEntriesByName('hestiva-first-screen')[0].startTime);
+  console.log(`navigation start to the welcome screen: ${firstScreen.toFixed(0)} ms`);
+  assert.equal(await page.evaluate(() => document.body.dataset.state), 'running');
+  const text = await screenText(page);
+  const lines = text.split('\n');
+  assert.equal(lines.length, 25);
+  for (const line of lines) assert.equal([...line].length, 80, `a line of 80: "${line}"`);
+  assertSameScreen(text, reference('hestiva', '').screen, 'the welcome screen');
+  await page.closeAll();
+});
+
+test('option 1 with its defaults reaches the chart question; F10 and y at the menu end it',
+  async () => {
+    const page = await openPage();
+    await startHestiva(page);
+    await press(page, optionOneDefaults);
+    await waitForScreen(page, pieQuestion);
+    await waitUntilIdle(page);
+    assertSameScreen(await screenText(page), reference('hestiva', ' ' + optionOneDefaults).screen,
+      'the results of option 1 and the chart question');
+    await press(page, '{Enter}');
+    await waitForScreen(page, menuText);
+    await press(page, '{F10}y{Enter}');
+    await page.waitForFunction(() => document.body.dataset.state === 'ended', { timeout: 10000 });
+    assert.equal(await page.evaluate(() => document.body.dataset.exitStatus), '0');
+    assert.equal(await page.$eval('#ended', (e) => e.hidden), false, 'the offer to start again');
+    // Starting again reloads the page and the program, at its welcome screen.
+    await Promise.all([page.waitForNavigation(), page.click('#again')]);
+    await waitForScreen(page, welcomeText);
+    assert.deepEqual(page.errors, []);
+    await page.closeAll();
+  });
+
+test('F5 and F6 switch the units and keep the page; Esc and a digit is a function key',
+  async () => {
+    const page = await openPage();
+    await startHestiva(page);
+    await page.evaluate(() => { window.sameDocument = true; });
+    await press(page, '{F6}');
+    await waitForScreen(page, 'Units = Metric.');
+    await press(page, '{F5}');
+    await waitForScreen(page, 'Units = American.');
+    await press(page, '{Esc}6');
+    await waitForScreen(page, 'Units = Metric.');
+    await press(page, '{Esc}5');
+    await waitForScreen(page, 'Units = American.');
+    // The F6 button below the screen.
+    await page.click('#keys button[data-key="64"]');
+    await waitForScreen(page, 'Units = Metric.');
+    await waitUntilIdle(page);
+    const keys = ' {F6}{F5}{F6}{F5}{F6}';
+    assertSameScreen(await screenText(page), reference('hestiva', keys).screen,
+      'the menu in metric units');
+    assert.equal(await page.evaluate(() => window.sameDocument), true, 'no reload');
+    assert.equal(await page.evaluate(() => performance.getEntriesByType('navigation').length), 1);
+    // F1 shows the program's help page, not the browser's.
+    await press(page, '{F1}');
+    await waitUntilIdle(page);
+    assertSameScreen(await screenText(page), reference('hestiva', keys + '{F1}').screen,
+      'the help page of the menu');
+    await page.closeAll();
+  });
+
+test('the cursor, a beep for a wrong key, and an idle page while the program waits', async () => {
+  const page = await openPage();
+  await startHestiva(page);
+  const lines = (await screenText(page)).split('\n');
+  const row = lines.findIndex((line) => line.includes(menuText));
+  const cursor = await page.$eval('#screen-text',
+    (e) => [e.dataset.cursorRow, e.dataset.cursorColumn]);
+  const column = lines[row].indexOf(menuText) + menuText.length + 1;
+  assert.deepEqual(cursor, [String(row + 1), String(column)], 'the cursor after the question');
+  const before = Number(await page.$eval('#screen-text', (e) => e.dataset.beeps));
+  await press(page, 'x');
+  await page.waitForFunction(
+    (n) => Number(document.getElementById('screen-text').dataset.beeps) > n,
+    { timeout: 10000 }, before);
+  await waitUntilIdle(page);
+  assertSameScreen(await screenText(page), reference('hestiva', ' x').screen, 'the menu again');
+  // While the program waits, the page does no more than blink the cursor.
+  const scripts = async () => (await page.metrics()).ScriptDuration;
+  const start = await scripts();
+  await new Promise((resolve) => setTimeout(resolve, 1000));
+  const spent = (await scripts()) - start;
+  assert.ok(spent < 0.1, `the page ran scripts for ${spent} s in a second of waiting`);
+  await page.closeAll();
+});
+
+test('a file saved with option 8 is kept over a reload, downloads as the program wrote it ' +
+  'and loads back with option 9', async () => {
+  const page = await openPage();
+  await startHestiva(page);
+  const save = smallBuilding + '8HOUSE.DAT{Enter}';
+  const expected = reference('hestiva', ' ' + save);
+  assert.ok(expected.files['HOUSE.DAT'], 'the script host wrote HOUSE.DAT');
+  await press(page, save);
+  await waitForFile(page, 'HOUSE.DAT', expected.files['HOUSE.DAT']);
+  await waitUntilIdle(page);
+  assertSameScreen(await screenText(page), expected.screen, 'the menu after the save');
+
+  await page.reload();
+  await startHestiva(page);
+  const files = await panelFiles(page);
+  assert.deepEqual(Object.keys(files).sort(), ['HOUSE.DAT', 'INITVAL.DFV']);
+  assert.deepEqual(files['HOUSE.DAT'], expected.files['HOUSE.DAT'], 'HOUSE.DAT after a reload');
+  const load = '9HOUSE.DAT{Enter}3';
+  await press(page, load);
+  await waitForScreen(page, 'At this point, 3 options are available :');
+  await waitUntilIdle(page);
+  assertSameScreen(await screenText(page),
+    reference('hestiva', ' ' + load, { 'HOUSE.DAT': expected.files['HOUSE.DAT'] }).screen,
+    'option 3 with the building loaded');
+  await page.closeAll();
+});
+
+test('an uploaded file joins the files, replaces one of its name, and the program reads it',
+  async () => {
+    const page = await openPage();
+    await startHestiva(page);
+    const house = reference('hestiva', ' ' + smallBuilding + '8HOUSE.DAT{Enter}')
+      .files['HOUSE.DAT'];
+    const dir = mkdtempSync(join(env.HESTIVA_WORK, 'upload-'));
+    const input = await page.$('#upload');
+    writeFileSync(join(dir, 'OTHER.DAT'), 'old');
+    await input.uploadFile(join(dir, 'OTHER.DAT'));
+    await waitForFile(page, 'OTHER.DAT', Buffer.from('old'));
+    writeFileSync(join(dir, 'OTHER.DAT'), house);
+    await input.uploadFile(join(dir, 'OTHER.DAT'));
+    await waitForFile(page, 'OTHER.DAT', house);
+    const keys = '9?{Enter}OTHER.DAT{Enter}3';
+    await press(page, keys);
+    await waitForScreen(page, 'At this point, 3 options are available :');
+    await waitUntilIdle(page);
+    assertSameScreen(await screenText(page),
+      reference('hestiva', ' ' + keys, { 'OTHER.DAT': house }).screen, 'the uploaded building');
+    await page.closeAll();
+  });
+
+test('setup.html with every default writes the default INITVAL.DFV', async () => {
+  const page = await openPage('setup.html');
+  await page.waitForFunction(() => document.body.dataset.state === 'running', { timeout: 10000 });
+  const defaults = readFileSync(join(env.HESTIVA_WORK, 'default-initval', 'INITVAL.DFV'));
+  // The page provides the default file at once; another takes its place first, so that what
+  // follows is setup's own writing.
+  await waitForFile(page, 'INITVAL.DFV', defaults);
+  const dir = mkdtempSync(join(env.HESTIVA_WORK, 'upload-'));
+  writeFileSync(join(dir, 'INITVAL.DFV'), 'not written by setup');
+  await (await page.$('#upload')).uploadFile(join(dir, 'INITVAL.DFV'));
+  await waitForFile(page, 'INITVAL.DFV', Buffer.from('not written by setup'));
+  await press(page, setupDefaults);
+  await page.waitForFunction(() => document.body.dataset.state === 'ended', { timeout: 10000 });
+  assert.equal(await page.evaluate(() => document.body.dataset.exitStatus), '0');
+  await waitForFile(page, 'INITVAL.DFV', defaults);
+  assertSameScreen(await screenText(page), reference('setup', setupDefaults).screen,
+    'the records setup shows at its end');
+  assert.deepEqual(page.errors, []);
+  await page.closeAll();
+});

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Hestiva in the browser.
+#   tools/web.sh build   builds the site into build/web/site/ (static files: the two pages, the
+#                        page script and style, hestiva.js and hestiva.wasm), installing the
+#                        compiler (Debian's emscripten) first on a fresh Debian machine as root
+#   tools/web.sh serve   serves build/web/site/ on http://127.0.0.1:8080/ (the next free port if
+#                        that one is taken) and prints the address; Ctrl-C stops it
+# Run from anywhere; the paths are the checkout's.
+set -euo pipefail
+
+root="$(cd "$(dirname "$0")/.." && pwd)"
+site="$root/build/web/site"
+cmake_dir="$root/build/web/cmake"
+
+usage() {
+  echo "Usage: $0 build|serve" >&2
+  exit 2
+}
+
+# Debian's emscripten runs its optimiser on node with the acorn module of node-acorn; a node
+# that is not Debian's own does not look there by itself.
+export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
+
+build() {
+  cd "$root"
+  source tools/deps.sh
+  hestiva_install_deps web
+  local jobs log
+  jobs=$(nproc 2>/dev/null || echo 2)
+  ((jobs > 6)) && jobs=6
+  log="$(mktemp)"
+  trap 'rm -f "$log"' RETURN
+  if ! { emcmake cmake -S "$root" -B "$cmake_dir" -DCMAKE_BUILD_TYPE=Release \
+    -DHESTIVA_TESTS=OFF -DHESTIVA_WINDOW=OFF &&
+    cmake --build "$cmake_dir" -j "$jobs" --target hestiva_web; } >"$log" 2>&1; then
+    cat "$log" >&2
+    echo "$0: the web build failed" >&2
+    exit 1
+  fi
+  mkdir -p "$site"
+  cp "$root"/hosts/web/site/* "$site/"
+  cp "$cmake_dir/programs/web/hestiva.js" "$cmake_dir/programs/web/hestiva.wasm" "$site/"
+  echo "Built the site in $site"
+}
+
+serve() {
+  [ -f "$site/index.html" ] || {
+    echo "$0: no site in $site yet: run \"$0 build\" first" >&2
+    exit 1
+  }
+  command -v node >/dev/null || {
+    echo "$0: serving needs node (apt-get install nodejs)" >&2
+    exit 1
+  }
+  exec node "$root/hosts/web/serve.mjs" "$site" "${HESTIVA_WEB_PORT:-8080}"
+}
+
+[ $# -eq 1 ] || usage
+case "$1" in
+  build) build ;;
+  serve) serve ;;
+  *) usage ;;
+esac
