@@ -5,7 +5,7 @@ set -uo pipefail
 bin="${HESTIVA_BIN:?HESTIVA_BIN names the folder of the built programs}"
 tools="$bin/../tools"
 for tool in Xvfb xdotool convert import; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 0; }
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 
 work=$(mktemp -d)
@@ -35,7 +35,7 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 cd "$work" && "$tools/initval_defaults" || fail "cannot write INITVAL.DFV"
 "$bin/Hestiva" --window >"$work/out.log" 2>&1 &
 hpid=$!
-if grep -q "no window" "$work/out.log" 2>/dev/null; then echo "SKIP: built without the window host"; exit 0; fi
+if grep -q "no window" "$work/out.log" 2>/dev/null; then echo "SKIP: built without the window host"; exit 77; fi
 
 win=""
 for _ in $(seq 100); do
@@ -45,7 +45,7 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 if [ -z "$win" ]; then
-  grep -q "no window" "$work/out.log" && { echo "SKIP: built without the window host"; exit 0; }
+  grep -q "no window" "$work/out.log" && { echo "SKIP: built without the window host"; exit 77; }
   fail "no window appeared"
 fi
 
