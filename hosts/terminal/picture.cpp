@@ -98,7 +98,8 @@ std::uint32_t mostCommonColour(const PixelImage& image) {
       ->first;
 }
 
-std::string PictureWriter::render(const PixelImage& next, int cellWidth, int cellHeight) {
+std::string PictureWriter::render(const PixelImage& next, [[maybe_unused]] int cellWidth,
+                                  int cellHeight) {
   assert(next.width == kPictureColumns * cellWidth && next.height == rows_ * cellHeight);
   const bool all = !last_ || last_->width != next.width || last_->height != next.height;
   const auto rowBytes = static_cast<std::size_t>(next.width) * static_cast<std::size_t>(cellHeight);
