@@ -14,6 +14,7 @@ namespace hestiva::calculators {
 namespace {
 
 using console::Single;
+using testing::optionSession;
 using testing::programSession;
 using testing::promptRow;
 using testing::upTo;
@@ -80,7 +81,8 @@ TEST(HourlyFlux, RoundingOfAnHourValue) {
   }
 }
 
-constexpr const char* kStart = "{Enter}2";
+// The option the tests start from the main menu.
+constexpr int kOption = 2;
 const std::string kChartRow =
     upTo("Graphic display of flux (Y or N)? ", 50) + "Mode is SOLAR ENERGY.";
 
@@ -89,43 +91,17 @@ std::string tableRow(const char* month, const char* daily, const char* days, con
   return upTo(upTo(std::string(month) + "  -       " + daily, 38) + days, 60) + total;
 }
 
+// The table of this run and its bar chart are the golden case solar_bar_chart; here, what the
+// run leaves in the run state for collector sizing.
 TEST(SolarFluxOption, TableOfTheDefaultCollector) {
-  const auto run = programSession(std::string(kStart) + "{Enter}{Enter}{Enter}");
-  // The wait line's line end on row 25 moved everything above it up one row.
-  EXPECT_EQ(run->trimmedRow(1), "FOR FOLLOWING QUERIES, ANSWER WITH DECIMAL VALUES:");
-  EXPECT_EQ(run->trimmedRow(2), "");
-  EXPECT_EQ(run->trimmedRow(3), promptRow("Latitude of your position", "39.00"));
-  EXPECT_EQ(run->trimmedRow(4), promptRow("Tilt angle relative to horizonal", "30.00"));
-  EXPECT_EQ(run->trimmedRow(5), promptRow("Azimuth with respect to true south", "10.00"));
-  EXPECT_EQ(run->trimmedRow(7), "                      Solar radiation on a flat collector");
-  EXPECT_EQ(run->trimmedRow(8), "");
-  EXPECT_EQ(run->trimmedRow(9),
-            " Month        Btus/               Average sunny              Btus/");
-  EXPECT_EQ(run->trimmedRow(10),
-            "            day-ft^2               days/month              month-ft^2");
-  EXPECT_EQ(run->trimmedRow(11), "");
-  // clang-format off
-  const char* lines[12][3] = {
-      {"Jan", " 1422", " 35550"}, {"Feb", " 1788", " 44700"}, {"Mar", " 2114", " 52850"},
-      {"Apr", " 2305", " 57625"}, {"May", " 2336", " 58400"}, {"Jun", " 2322", " 58050"},
-      {"Jul", " 2322", " 58050"}, {"Aug", " 2284", " 57100"}, {"Sep", " 2098", " 52450"},
-      {"Oct", " 1755", " 43875"}, {"Nov", " 1405", " 35125"}, {"Dec", " 1276", " 31900"},
-  };
-  // clang-format on
-  for (int m = 0; m < 12; ++m) {
-    EXPECT_EQ(run->trimmedRow(12 + m), tableRow(lines[m][0], lines[m][1], " 25", lines[m][2]));
-  }
-  EXPECT_EQ(run->trimmedRow(24), "");
-  EXPECT_EQ(run->trimmedRow(25), kChartRow);
-
+  const auto run = optionSession(kOption, "{Enter}{Enter}{Enter}");
   const shell::RunState& st = run->state;
   EXPECT_EQ(st.dailyFlux[1], Single(1422));
   EXPECT_EQ(st.dailyFlux[12], Single(1276));
 }
 
 TEST(SolarFluxOption, NewAnglesReplaceEveryMonthAndStayAsDefaults) {
-  const auto run = programSession(std::string(kStart) +
-                                  "{Enter}{Enter}{Enter}n{Enter}2{Enter}90{Enter}0{Enter}");
+  const auto run = optionSession(kOption, "{Enter}{Enter}{Enter}n{Enter}2{Enter}90{Enter}0{Enter}");
   const int southWall[] = {1523, 1575, 1374, 923, 569, 432, 550, 902, 1345, 1557, 1510, 1464};
   const shell::RunState& st = run->state;
   for (std::size_t m = 1; m <= 12; ++m) EXPECT_EQ(st.dailyFlux[m], Single(southWall[m - 1])) << m;
@@ -135,8 +111,8 @@ TEST(SolarFluxOption, NewAnglesReplaceEveryMonthAndStayAsDefaults) {
 }
 
 TEST(SolarFluxOption, SunnyDaysComeFromTheInitialValues) {
-  const auto run = programSession(
-      std::string(kStart) + "{Enter}{Enter}{Enter}",
+  const auto run = optionSession(
+      kOption, "{Enter}{Enter}{Enter}",
       hestiva::testing::initialValuesWith({{4, " 18                'Jan. sunny days"}}));
   EXPECT_EQ(run->trimmedRow(12), tableRow("Jan", " 1422", " 18", " 25596"));
 }
@@ -144,14 +120,14 @@ TEST(SolarFluxOption, SunnyDaysComeFromTheInitialValues) {
 TEST(SolarFluxOption, OddSunnyDaysKeepTheirColumns) {
   // Fractions, zero and a count in exponent form: each number still starts in its own column,
   // and the month total is the product in single precision.
-  const auto run = programSession(std::string(kStart) + "{Enter}{Enter}{Enter}",
-                                  hestiva::testing::initialValuesWith({
-                                      {4, " 12.5              'Jan. sunny days"},
-                                      {5, " 0                 'Feb. sunny days"},
-                                      {6, " .1                'Mar. sunny days"},
-                                      {8, " 1E7               'May  sunny days"},
-                                      {13, " 3.3               'Oct. sunny days"},
-                                  }));
+  const auto run = optionSession(kOption, "{Enter}{Enter}{Enter}",
+                                 hestiva::testing::initialValuesWith({
+                                     {4, " 12.5              'Jan. sunny days"},
+                                     {5, " 0                 'Feb. sunny days"},
+                                     {6, " .1                'Mar. sunny days"},
+                                     {8, " 1E7               'May  sunny days"},
+                                     {13, " 3.3               'Oct. sunny days"},
+                                 }));
   EXPECT_EQ(run->trimmedRow(12), tableRow("Jan", " 1422", " 12.5", " 17775"));
   EXPECT_EQ(run->trimmedRow(13), tableRow("Feb", " 1788", " 0", " 0"));
   EXPECT_EQ(run->trimmedRow(14), tableRow("Mar", " 2114", " .1", " 211.4"));
@@ -162,31 +138,31 @@ TEST(SolarFluxOption, OddSunnyDaysKeepTheirColumns) {
 
 TEST(SolarFluxOption, ChartRepliesNoAndAnOptionNumber) {
   {
-    const auto run = programSession(std::string(kStart) + "{Enter}{Enter}{Enter}N{Enter}");
+    const auto run = optionSession(kOption, "{Enter}{Enter}{Enter}N{Enter}");
     EXPECT_NE(run->trimmedRow(22).find("Choose an option:"), std::string::npos)
         << run->trimmedRow(22);
   }
   {
-    const auto run = programSession(std::string(kStart) + "{Enter}{Enter}{Enter}{Enter}");
+    const auto run = optionSession(kOption, "{Enter}{Enter}{Enter}{Enter}");
     EXPECT_NE(run->trimmedRow(22).find("Choose an option:"), std::string::npos)
         << run->trimmedRow(22);
   }
   {
     // "5" starts collector sizing at once, without the menu.
-    const auto run = programSession(std::string(kStart) + "{Enter}{Enter}{Enter}5{Enter}");
+    const auto run = optionSession(kOption, "{Enter}{Enter}{Enter}5{Enter}");
     EXPECT_NE(run->trimmedRow(25).find("Mode is COLLECTOR SIZING."), std::string::npos)
         << run->trimmedRow(25);
   }
 }
 
 TEST(SolarFluxOption, F2TakesTheStoredAnglesAndStillAsksForTheChart) {
-  const auto run = programSession(std::string(kStart) + "{F2}");
+  const auto run = optionSession(kOption, "{F2}");
   EXPECT_EQ(run->trimmedRow(12), tableRow("Jan", " 1422", " 25", " 35550"));
   EXPECT_EQ(run->trimmedRow(25), kChartRow);
 }
 
 TEST(SolarFluxOption, YesShowsTheBarChartOfTheMonthlyTotals) {
-  const auto run = programSession(std::string(kStart) + "{Enter}{Enter}{Enter}y{Enter}");
+  const auto run = optionSession(kOption, "{Enter}{Enter}{Enter}y{Enter}");
   const shell::RunState& st = run->state;
   EXPECT_EQ(st.chartTitle, "Solar Flux on Collector");
   EXPECT_EQ(st.chartCount, Single(12));
@@ -195,37 +171,34 @@ TEST(SolarFluxOption, YesShowsTheBarChartOfTheMonthlyTotals) {
   EXPECT_EQ(st.barValue[5], Single(58400));
   EXPECT_EQ(run->trimmedRow(1), upTo("", 28) + "Solar Flux on Collector");
   // May has the largest total: its bar fills columns 11 to 51.
-  const std::string may = hosts::rowText(run->lastFrame(), 10);
+  const std::string may = testing::row(run->lastFrame(), 10);
   EXPECT_EQ(may.substr(0, 3), "May");
   EXPECT_EQ(may.substr(10, 41), std::string(41, static_cast<char>(219)));
   EXPECT_EQ(may.substr(51, 8), "  58400 ");
-  EXPECT_EQ(hosts::rowText(run->lastFrame(), 25).substr(0, 34),
-            "     When ready, hit any key.     ");
+  EXPECT_EQ(testing::row(run->lastFrame(), 25).substr(0, 34), "     When ready, hit any key.     ");
 }
 
 TEST(SolarFluxOption, AMonochromeDisplayIsStillOfferedTheTextBarChart) {
-  const auto run = programSession(std::string(kStart) + "{Enter}{Enter}{Enter}y{Enter}",
-                                  hestiva::testing::defaultInitialValues(/*monochrome=*/true));
+  const auto run = optionSession(kOption, "{Enter}{Enter}{Enter}y{Enter}",
+                                 hestiva::testing::defaultInitialValues(/*monochrome=*/true));
   EXPECT_EQ(run->trimmedRow(1), upTo("", 28) + "Solar Flux on Collector");
-  EXPECT_EQ(hosts::rowText(run->lastFrame(), 6).substr(0, 11),
+  EXPECT_EQ(testing::row(run->lastFrame(), 6).substr(0, 11),
             "Jan      " + std::string(1, static_cast<char>(179)) +
                 std::string(1, static_cast<char>(219)));
-  EXPECT_EQ(hosts::rowText(run->lastFrame(), 25).substr(0, 34),
-            "     When ready, hit any key.     ");
+  EXPECT_EQ(testing::row(run->lastFrame(), 25).substr(0, 34), "     When ready, hit any key.     ");
 }
 
 TEST(SolarFluxOption, ACollectorThatSeesNoSunGivesABarChartOfZeros) {
   // Facing straight down, every hour is 0; the chart's scale then divides by zero.
-  const auto run = programSession(std::string(kStart) + "{Enter}180{Enter}{Enter}y{Enter}");
+  const auto run = optionSession(kOption, "{Enter}180{Enter}{Enter}y{Enter}");
   const shell::RunState& st = run->state;
   for (std::size_t m = 1; m <= 12; ++m) EXPECT_EQ(st.dailyFlux[m], Single(0)) << m;
   // The error line's line end on row 25 has moved the chart up one row: the title is gone, the
   // top rule and the first framed row stand on rows 3 and 4.
-  const std::string rule = hosts::rowText(run->lastFrame(), 3);
+  const std::string rule = testing::row(run->lastFrame(), 3);
   EXPECT_EQ(rule[9], static_cast<char>(197));
   EXPECT_EQ(rule[10], static_cast<char>(196));
-  EXPECT_EQ(hosts::rowText(run->lastFrame(), 4).substr(9, 1),
-            std::string(1, static_cast<char>(179)));
+  EXPECT_EQ(testing::row(run->lastFrame(), 4).substr(9, 1), std::string(1, static_cast<char>(179)));
   EXPECT_EQ(run->trimmedRow(5), "");
   EXPECT_EQ(run->trimmedRow(25), " ***** Error number  11  detected. Press any key for Main Menu.");
 }

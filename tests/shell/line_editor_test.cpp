@@ -80,9 +80,7 @@ TEST(Prompt, RepliesToAQuestion) {
     ASSERT_EQ(t.answers.size(), 2u);
     EXPECT_EQ(t.answers[0], Single(c.value));
     EXPECT_EQ(t.answers[1], Single(8));
-    std::string expected = kQuestionRow + c.shown;
-    expected.resize(80, ' ');
-    EXPECT_EQ(t.questionRow(), expected);
+    EXPECT_EQ(t.questionRow(), padded(kQuestionRow + c.shown));
     EXPECT_EQ(t.rig.plainBeeps(), c.beeps);
   }
 }
@@ -91,10 +89,10 @@ TEST_F(PromptTest, ControlCharactersShowBrightInOneColumn) {
   ask("1{Ctrl-A}{Tab}{Esc}{Nul}{Enter}{Enter}");
   const console::Screen& screen = rig.lastFrame();
   EXPECT_EQ(row(screen, 1).substr(49, 6), "1AI[@ ");
-  EXPECT_EQ(hosts::cellAttr(screen, 1, 50), 7);
-  for (int column = 51; column <= 54; ++column) EXPECT_EQ(hosts::cellAttr(screen, 1, column), 15);
+  EXPECT_EQ(testing::attr(screen, 1, 50), 7);
+  for (int column = 51; column <= 54; ++column) EXPECT_EQ(testing::attr(screen, 1, column), 15);
   // The colour after them is 7 again: the second question is written in it.
-  EXPECT_EQ(hosts::cellAttr(screen, 2, 1), 7);
+  EXPECT_EQ(testing::attr(screen, 2, 1), 7);
 }
 
 TEST_F(PromptTest, NegativeReplyOpensTheHelpAndShowsTheValueAgain) {
@@ -107,9 +105,7 @@ TEST_F(PromptTest, NegativeReplyOpensTheHelpAndShowsTheValueAgain) {
   for (const Frame& f : rig.host.frames()) helpShown = helpShown || f.screen.visiblePage == 1;
   EXPECT_TRUE(helpShown);
   EXPECT_EQ(rig.lastFrame().visiblePage, 0);
-  std::string expected = kQuestionRow + " 450 ";
-  expected.resize(80, ' ');
-  EXPECT_EQ(questionRow(), expected);
+  EXPECT_EQ(questionRow(), padded(kQuestionRow + " 450 "));
 }
 
 TEST_F(PromptTest, EveryNegativeReplyAsksForHelpAndTheNextReplyCounts) {
