@@ -24,6 +24,9 @@ Script form (one step a line; '#' begins a comment line):
   :type TEXT                   type a whole line at once, faster than the program reads it
                                (characters, {Enter} {Bksp} {Tab} {Space})
   :signal TERM|HUP|INT|QUIT|PIPE   send the signal to both programs
+  :readonly / :writable        make the folder read-only (a read-only bind mount) and back
+  :disk SIZEk                  put the folder's files on a file system of that size (tmpfs),
+                               to fill it up; both need root
   :resize COLUMNS ROWS         change the size of both panes (not compared while smaller
                                than 80 x 25: that screen differs on purpose)
   anything else                keys, sent one at a time with a comparison after each:
@@ -151,6 +154,10 @@ def parse_script(text: str) -> list[Step]:
                 steps.append(Step("type", rest, typed_bytes(rest), line=number))
             elif word == "signal" and rest in ("TERM", "HUP", "INT", "QUIT", "PIPE"):
                 steps.append(Step("signal", rest, line=number))
+            elif word in ("readonly", "writable") and rest == "":
+                steps.append(Step(word, line=number))
+            elif word == "disk" and re.fullmatch(r"[0-9]+k", rest):
+                steps.append(Step("disk", rest, line=number))
             elif word == "resize" and re.fullmatch(r"[0-9]+ [0-9]+", rest):
                 steps.append(Step("resize", rest, line=number))
             else:
@@ -220,6 +227,7 @@ class Side:
     started: bool = False
     columns: int = COLUMNS
     rows: int = ROWS
+    mounts: int = 0
 
     @property
     def work(self) -> Path:
@@ -238,14 +246,31 @@ class Side:
         self.osc_state = 0
         (self.root / "out.bin").write_bytes(b"")
         envs = " ".join(f"{k}='{v}'" for k, v in env.items())
-        command = (f"while [ ! -e '{self.root}/go' ]; do sleep 0.01; done; "
-                   f"env {envs} '{self.program(name)}'; echo $? > '{self.root}/status'; "
-                   "exec sleep 86400")
+        # The shell's own messages (a program ended by a signal) go nowhere; the program's
+        # standard error goes to the pane.
+        command = (f"exec 3>&2 2>/dev/null; while [ ! -e '{self.root}/go' ]; do sleep 0.01; "
+                   f"done; env {envs} '{self.program(name)}' 2>&3; "
+                   f"echo $? > '{self.root}/status'; exec sleep 86400")
         self.tmux.run("new-session", "-d", "-s", self.session, "-x", str(self.columns), "-y",
                       str(self.rows), "-c", str(self.work), command)
         self.tmux.run("pipe-pane", "-t", self.session, f"cat >> '{self.root}/out.bin'")
         (self.root / "go").write_bytes(b"")
         self.started = True
+
+    def mount(self, *args: str) -> None:
+        subprocess.run(["mount", *args], check=True, capture_output=True)
+        self.mounts += 1
+
+    def unmount_all(self) -> None:
+        while self.mounts > 0:
+            subprocess.run(["umount", "-l", str(self.work)], check=False, capture_output=True)
+            self.mounts -= 1
+
+    def small_disk(self, size: str) -> None:
+        keep = {name: data for name, data in self.files().items()}
+        self.mount("-t", "tmpfs", "-o", f"size={size}", "tmpfs", str(self.work))
+        for name, data in keep.items():
+            (self.work / name).write_bytes(data)
 
     def send_bytes(self, data: bytes) -> None:
         self.tmux.run("send-keys", "-t", self.session, "-H", *[f"{b:02x}" for b in data])
@@ -276,6 +301,7 @@ class Side:
 
     def pane(self) -> bytes:
         text = self.tmux.run("capture-pane", "-p", "-e", "-t", self.session)
+        text = text.replace(str(self.build), "<build>")
         return CLOCK.sub(b"MM-DD-YYYY  hh:mm:ss", text.encode("utf-8", "surrogateescape"))
 
     def state(self) -> str:
@@ -447,6 +473,7 @@ def run_script(name: str, text: str, ref: Path, new: Path, tmux: Tmux, out_dir: 
     env = {"TERM": "tmux-256color", "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8", "TZ": "UTC"}
     env.update(options.env)
     history: list[str] = []
+    small = options.columns < COLUMNS or options.rows < ROWS
     try:
         for side in sides:
             side.work.mkdir(parents=True)
@@ -482,6 +509,20 @@ def run_script(name: str, text: str, ref: Path, new: Path, tmux: Tmux, out_dir: 
                 history.append(f":signal {step.arg}")
                 for side in sides:
                     side.signal(step.arg)
+            elif step.kind == "readonly":
+                history.append(":readonly")
+                for side in sides:
+                    side.mount("--bind", str(side.work), str(side.work))
+                    side.mount("-o", "remount,ro,bind", str(side.work))
+                    side.mounts -= 1  # one mount, remounted
+            elif step.kind == "writable":
+                history.append(":writable")
+                for side in sides:
+                    side.unmount_all()
+            elif step.kind == "disk":
+                history.append(f":disk {step.arg}")
+                for side in sides:
+                    side.small_disk(step.arg)
             elif step.kind == "resize":
                 history.append(f":resize {step.arg}")
                 columns, rows = (int(v) for v in step.arg.split())
@@ -498,7 +539,9 @@ def run_script(name: str, text: str, ref: Path, new: Path, tmux: Tmux, out_dir: 
                     time.sleep(1.3)
             if all(s.started for s in sides):
                 settle(sides, quiet)
-            if step.kind == "resize" and (columns < COLUMNS or rows < ROWS):
+            if step.kind == "resize":
+                small = columns < COLUMNS or rows < ROWS
+            if small:
                 continue  # a terminal too small is handled differently on purpose
             snaps = [snapshot(s) for s in sides]
             diff = snaps[0].differences(snaps[1])
@@ -527,6 +570,8 @@ def run_script(name: str, text: str, ref: Path, new: Path, tmux: Tmux, out_dir: 
     finally:
         for side in sides:
             tmux.run("kill-session", "-t", side.session, check=False)
+        for side in sides:
+            side.unmount_all()
         shutil.rmtree(scratch, ignore_errors=True)
     return result
 
