@@ -384,6 +384,206 @@ class Side:
         return True
 
 
+
+XDOTOOL_NAMES = {
+    "Enter": "Return", "Space": "space", "Tab": "Tab", "Esc": "Escape", "Bksp": "BackSpace",
+    "Del": "Delete", "Ins": "Insert", "Home": "Home", "End": "End", "PgUp": "Prior",
+    "PgDn": "Next", "Up": "Up", "Down": "Down", "Left": "Left", "Right": "Right",
+    "KP+": "KP_Add", "KP-": "KP_Subtract", "KP*": "KP_Multiply", "KP/": "KP_Divide",
+    "KP.": "KP_Decimal", "KPEnter": "KP_Enter",
+}
+for _n in range(1, 13):
+    XDOTOOL_NAMES[f"F{_n}"] = f"F{_n}"
+for _n in range(10):
+    XDOTOOL_NAMES[f"KP{_n}"] = f"KP_{_n}"
+XDOTOOL_CHARS = {
+    " ": "space", ".": "period", "-": "minus", "+": "plus", "*": "asterisk", "?": "question",
+    "=": "equal", "\\": "backslash", "/": "slash", ",": "comma", ":": "colon", ";": "semicolon",
+    "!": "exclam", "'": "apostrophe", '"': "quotedbl", "#": "numbersign", "$": "dollar",
+    "%": "percent", "&": "ampersand", "(": "parenleft", ")": "parenright", "_": "underscore",
+    "<": "less", ">": "greater", "@": "at", "[": "bracketleft", "]": "bracketright",
+    "^": "asciicircum", "{": "braceleft", "}": "braceright", "|": "bar", "~": "asciitilde",
+    "`": "grave",
+}
+
+
+class WindowSide:
+    """One build's program in a desktop window on a virtual X display of its own. The screen
+    is the set of different pictures seen over 0.6 s (a blinking character or cursor changes
+    phase every 267 ms, at a moment of its own in each program); beeps are not seen."""
+
+    def __init__(self, label: str, build: Path, root: Path) -> None:
+        self.label, self.build, self.root = label, build, root
+        self.started = False
+        self.display = ""
+        self.xvfb: subprocess.Popen | None = None
+        self.process: subprocess.Popen | None = None
+        self.window = ""
+        self.shots: dict[str, bytes] = {}
+        self.mounts = 0
+        self.columns, self.rows = COLUMNS, ROWS
+
+    work = Side.work
+    mount = Side.mount
+    unmount_all = Side.unmount_all
+    small_disk = Side.small_disk
+    files = Side.files
+
+    def program(self, name: str) -> Path:
+        return self.build / "programs" / ("Hestiva" if name == "hestiva" else "setup")
+
+    def _start_display(self) -> None:
+        with WINDOW_LOCK:
+            for n in range(150, 400):
+                if not Path(f"/tmp/.X11-unix/X{n}").exists() and not Path(
+                        f"/tmp/.X{n}-lock").exists() and n not in DISPLAYS_TAKEN:
+                    DISPLAYS_TAKEN.add(n)
+                    self.display = f":{n}"
+                    break
+        self.xvfb = subprocess.Popen(["Xvfb", self.display, "-screen", "0", "800x600x24",
+                                      "-nolisten", "tcp"], stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL)
+        for _ in range(100):
+            if Path(f"/tmp/.X11-unix/X{self.display[1:]}").exists():
+                return
+            time.sleep(0.05)
+        raise RuntimeError(f"Xvfb {self.display} did not start")
+
+    def env(self) -> dict[str, str]:
+        env = dict(os.environ)
+        env.update({"DISPLAY": self.display, "SDL_AUDIODRIVER": "dummy",
+                    "SDL_RENDER_DRIVER": "software", "TZ": "UTC"})
+        return env
+
+    def start(self, name: str, env: dict[str, str]) -> None:
+        if self.xvfb is None:
+            self._start_display()
+        self.stop()
+        (self.root / "stderr.txt").write_bytes(b"")
+        self.process = subprocess.Popen([str(self.program(name)), "--window"], cwd=self.work,
+                                        env=self.env(), stdin=subprocess.DEVNULL,
+                                        stdout=open(self.root / "stdout.txt", "wb"),
+                                        stderr=open(self.root / "stderr.txt", "wb"))
+        self.window = ""
+        for _ in range(200):
+            out = subprocess.run(["xdotool", "search", "--name", "."], env=self.env(),
+                                 capture_output=True, text=True).stdout.split()
+            if out:
+                self.window = out[0]
+                break
+            if self.process.poll() is not None:
+                break
+            time.sleep(0.05)
+        self.started = True
+
+    def stop(self) -> None:
+        if self.process is not None and self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+    def close(self) -> None:
+        self.stop()
+        if self.xvfb is not None:
+            self.xvfb.kill()
+            self.xvfb.wait()
+            with WINDOW_LOCK:
+                DISPLAYS_TAKEN.discard(int(self.display[1:]))
+
+    def send(self, key: str) -> None:
+        if not self.window or self.process is None or self.process.poll() is not None:
+            return
+        if key.startswith("{"):
+            name = key[1:-1]
+            if name.startswith("C-"):
+                sym = "ctrl+" + name[2:]
+            elif name.startswith("Raw-"):
+                return  # bytes are a terminal's, not a window's
+            else:
+                sym = XDOTOOL_NAMES[name]
+        else:
+            sym = XDOTOOL_CHARS.get(key, key)
+        subprocess.run(["xdotool", "key", "--window", self.window, sym], env=self.env(),
+                       capture_output=True)
+
+    def send_bytes(self, data: bytes) -> None:
+        for ch in data.decode("utf-8"):
+            self.send({"\r": "{Enter}", "\x7f": "{Bksp}", "\t": "{Tab}"}.get(ch, ch))
+
+    def signal(self, name: str) -> None:
+        if self.process is not None and self.process.poll() is None:
+            subprocess.run(["kill", f"-{name}", str(self.process.pid)], check=False)
+
+    def resize(self, columns: int, rows: int) -> None:
+        pass  # the window keeps its own size
+
+    def status(self) -> str | None:
+        if self.process is None:
+            return None
+        code = self.process.poll()
+        if code is None:
+            return None
+        return str(code if code >= 0 else 128 - code)
+
+    def beeps(self) -> int:
+        return 0
+
+    def output_size(self) -> int:
+        return 0
+
+    def waiting(self) -> bool:
+        if self.process is None or self.process.poll() is not None:
+            return True
+        try:
+            stat = Path(f"/proc/{self.process.pid}/stat").read_text()
+            wchan = Path(f"/proc/{self.process.pid}/wchan").read_text()
+        except FileNotFoundError:
+            return True
+        state = stat[stat.rindex(")") + 2]
+        return state == "S" and any(w in wchan for w in ("poll", "select", "futex", "wait"))
+
+    def _shot(self) -> bytes:
+        if not self.window or self.status() is not None:
+            return b""
+        out = subprocess.run(["import", "-window", self.window, "-depth", "8", "rgb:-"],
+                             env=self.env(), capture_output=True)
+        return out.stdout
+
+    @staticmethod
+    def logical(data: bytes) -> bytes:
+        """The 640 x 200 dots of the adapter's picture, read back from a 640 x 480 window at the
+        middle of each dot's rows, each colour channel taken to the nearest of the adapter's
+        four levels: so the comparison is of what the program drew, not of how the window
+        scales it (whole rows or smoothly)."""
+        width, height = 640, 480
+        if len(data) != width * height * 3:
+            return data
+        stride = width * 3
+        rows = [data[int((y + 0.5) * height / 200) * stride:][:stride] for y in range(200)]
+        return b"".join(rows).translate(LEVELS)
+
+    def pane(self) -> bytes:
+        """The different pictures over 0.6 s, as a sorted list of their digests; the pictures
+        are kept for the report."""
+        seen: dict[str, bytes] = {}
+        for i in range(5):
+            if i:
+                time.sleep(0.15)
+            data = self._shot()
+            seen[hashlib.sha1(self.logical(data)).hexdigest()[:12]] = data
+        self.shots = seen
+        text = (self.root / "stderr.txt").read_bytes() + (self.root / "stdout.txt").read_bytes()
+        return (" ".join(sorted(seen)) + "\n").encode() + text.replace(
+            str(self.build).encode(), b"<build>")
+
+    def state(self) -> str:
+        return ""
+
+
+LEVELS = bytes(min((0, 85, 170, 255), key=lambda level: abs(level - v)) for v in range(256))
+WINDOW_LOCK = threading.Lock()
+DISPLAYS_TAKEN: set[int] = set()
+
+
 @dataclass
 class Snapshot:
     pane: bytes
@@ -416,10 +616,15 @@ class Snapshot:
         return found
 
 
-def settle(sides: list[Side], quiet: float, limit: float = 20.0) -> None:
+def settle(sides: list, quiet: float, limit: float = 20.0) -> None:
     """Waits until neither pane nor output has changed for `quiet` seconds and each program
     blocks waiting for a key (or has ended)."""
     start = time.monotonic()
+    if isinstance(sides[0], WindowSide):
+        time.sleep(quiet)
+        while not all(s.waiting() for s in sides) and time.monotonic() - start < limit:
+            time.sleep(0.04)
+        return
     last = None
     changed = time.monotonic()
     while True:
@@ -441,6 +646,14 @@ def snapshot(side: Side) -> Snapshot:
     return Snapshot(side.pane(), side.state(), side.beeps(), side.files(), side.status())
 
 
+def snapshots(sides: list) -> list[Snapshot]:
+    """The snapshots of both sides, taken at the same time (a window's takes 0.6 s)."""
+    if isinstance(sides[0], WindowSide):
+        with concurrent.futures.ThreadPoolExecutor(max_workers=2) as pool:
+            return list(pool.map(snapshot, sides))
+    return [snapshot(s) for s in sides]
+
+
 @dataclass
 class Result:
     name: str
@@ -457,6 +670,7 @@ class Options:
     columns: int = COLUMNS
     rows: int = ROWS
     env: dict[str, str] = field(default_factory=dict)
+    window: bool = False
 
 
 def run_script(name: str, text: str, ref: Path, new: Path, tmux: Tmux, out_dir: Path,
@@ -466,8 +680,12 @@ def run_script(name: str, text: str, ref: Path, new: Path, tmux: Tmux, out_dir: 
     steps = parse_script(text)
     scratch = Path(tempfile.mkdtemp(prefix="diffcheck-"))
     tag = re.sub(r"[^A-Za-z0-9]", "_", name)[-40:] + f"_{os.getpid()}_{threading.get_ident()}"
-    sides = [Side("reference", ref, scratch / "ref", tmux, f"r{tag}"),
-             Side("new", new, scratch / "new", tmux, f"n{tag}")]
+    if options.window:
+        sides = [WindowSide("reference", ref, scratch / "ref"),
+                 WindowSide("new", new, scratch / "new")]
+    else:
+        sides = [Side("reference", ref, scratch / "ref", tmux, f"r{tag}"),
+                 Side("new", new, scratch / "new", tmux, f"n{tag}")]
     for side in sides:
         side.columns, side.rows = options.columns, options.rows
     env = {"TERM": "tmux-256color", "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8", "TZ": "UTC"}
@@ -479,7 +697,7 @@ def run_script(name: str, text: str, ref: Path, new: Path, tmux: Tmux, out_dir: 
             side.work.mkdir(parents=True)
             subprocess.run([str(side.build / "tools" / "initval_defaults")], cwd=side.work,
                            check=True)
-        snaps = [snapshot(s) for s in sides]
+        snaps = snapshots(sides)
         diff = snaps[0].differences(snaps[1])
         for step in steps:
             if diff:
@@ -543,7 +761,7 @@ def run_script(name: str, text: str, ref: Path, new: Path, tmux: Tmux, out_dir: 
                 small = columns < COLUMNS or rows < ROWS
             if small:
                 continue  # a terminal too small is handled differently on purpose
-            snaps = [snapshot(s) for s in sides]
+            snaps = snapshots(sides)
             diff = snaps[0].differences(snaps[1])
             if TRACE is not None and snaps[0].pane:
                 plain = re.sub(rb"\x1b\[[0-9;]*m", b"", snaps[0].pane).decode("utf-8", "replace")
@@ -558,26 +776,39 @@ def run_script(name: str, text: str, ref: Path, new: Path, tmux: Tmux, out_dir: 
                 # calling it a difference.
                 if all(s.started for s in sides):
                     settle(sides, 1.5)
-                snaps = [snapshot(s) for s in sides]
+                snaps = snapshots(sides)
                 diff = snaps[0].differences(snaps[1])
         if diff:
             result.difference = diff
-            result.report = describe(name, history, snaps, diff)
+            result.report = describe(name, history, snaps, diff, sides, out_dir)
             (out_dir / (re.sub(r"[^A-Za-z0-9._-]", "_", name) + ".diff.txt")).write_text(
                 result.report)
     except Exception as error:  # a broken script or tool: reported, the other scripts go on
         result.error = f"{type(error).__name__}: {error}"
     finally:
         for side in sides:
-            tmux.run("kill-session", "-t", side.session, check=False)
+            if isinstance(side, WindowSide):
+                side.close()
+            else:
+                tmux.run("kill-session", "-t", side.session, check=False)
         for side in sides:
             side.unmount_all()
         shutil.rmtree(scratch, ignore_errors=True)
     return result
 
 
-def describe(name: str, history: list[str], snaps: list[Snapshot], diff: list[str]) -> str:
+def describe(name: str, history: list[str], snaps: list[Snapshot], diff: list[str],
+             sides: list | None = None, out_dir: Path | None = None) -> str:
     lines = [f"script {name}: difference after step {len(history)}"]
+    for side in sides or []:
+        for digest, data in getattr(side, "shots", {}).items():
+            if data and out_dir is not None:
+                picture = out_dir / f"{re.sub(r'[^A-Za-z0-9._-]', '_', name)}.{side.label}.{digest}"
+                picture.with_suffix(".rgb").write_bytes(data)
+                subprocess.run(["convert", "-size", "640x480", "-depth", "8",
+                                f"rgb:{picture.with_suffix('.rgb')}", f"{picture}.png"],
+                               check=False, capture_output=True)
+                lines.append(f"picture of the {side.label} window: {picture}.png")
     lines += ["  " + d for d in diff]
     lines.append("steps: " + " ".join(history))
     for label, snap in zip(("reference", "new"), snaps):
@@ -621,6 +852,9 @@ def main() -> int:
                         "again after a long wait")
     parser.add_argument("--trace", action="store_true", help="write the reference screen of "
                         "every step to OUT/trace/SCRIPT.trace.txt, to check a script's path")
+    parser.add_argument("--window", action="store_true",
+                        help="run the programs in desktop windows on virtual X displays (Xvfb, "
+                        "xdotool and ImageMagick's import) instead of tmux panes")
     parser.add_argument("--size", default=f"{COLUMNS}x{ROWS}",
                         help="the panes' size, COLUMNSxROWS (default 80x25)")
     parser.add_argument("--env", action="append", default=[], metavar="NAME=VALUE",
@@ -652,7 +886,7 @@ def main() -> int:
         jobs.append((f"random-{seed}", random_script(seed, args.length)))
     columns, _, rows = args.size.partition("x")
     options = Options(args.quiet, int(columns), int(rows),
-                      dict(e.split("=", 1) for e in args.env))
+                      dict(e.split("=", 1) for e in args.env), args.window)
     tmux = Tmux()
     results: list[Result] = []
     try:
