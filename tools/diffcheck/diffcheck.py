@@ -559,6 +559,9 @@ class WindowSide:
             return data
         stride = width * 3
         rows = [data[int((y + 0.5) * height / 200) * stride:][:stride] for y in range(200)]
+        # The main menu's clock, columns 60 to 79 of row 1, differs from run to run.
+        for y in range(8):
+            rows[y] = rows[y][:59 * 8 * 3] + bytes(21 * 8 * 3)
         return b"".join(rows).translate(LEVELS)
 
     def pane(self) -> bytes:
