@@ -47,6 +47,7 @@ import os
 import random
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -440,6 +441,7 @@ class WindowSide:
                     DISPLAYS_TAKEN.add(n)
                     self.display = f":{n}"
                     break
+        LIVE_WINDOWS.add(self)
         self.xvfb = subprocess.Popen(["Xvfb", self.display, "-screen", "0", "800x600x24",
                                       "-nolisten", "tcp"], stdout=subprocess.DEVNULL,
                                      stderr=subprocess.DEVNULL)
@@ -486,8 +488,10 @@ class WindowSide:
         if self.xvfb is not None:
             self.xvfb.kill()
             self.xvfb.wait()
+            self.xvfb = None
             with WINDOW_LOCK:
                 DISPLAYS_TAKEN.discard(int(self.display[1:]))
+        LIVE_WINDOWS.discard(self)
 
     def send(self, key: str) -> None:
         if not self.window or self.process is None or self.process.poll() is not None:
@@ -584,6 +588,7 @@ class WindowSide:
 
 LEVELS = bytes(min((0, 85, 170, 255), key=lambda level: abs(level - v)) for v in range(256))
 WINDOW_LOCK = threading.Lock()
+LIVE_WINDOWS: set = set()  # closed at the end, also when the tool is stopped
 DISPLAYS_TAKEN: set[int] = set()
 
 
@@ -891,6 +896,15 @@ def main() -> int:
     options = Options(args.quiet, int(columns), int(rows),
                       dict(e.split("=", 1) for e in args.env), args.window)
     tmux = Tmux()
+
+    def stopped(*_: object) -> None:
+        for side in list(LIVE_WINDOWS):
+            side.close()
+        tmux.close()
+        os._exit(3)
+
+    signal.signal(signal.SIGTERM, stopped)
+    signal.signal(signal.SIGINT, stopped)
     results: list[Result] = []
     try:
         with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
@@ -904,6 +918,8 @@ def main() -> int:
                     "DIFFERS: " + "; ".join(r.difference) if r.difference else "same")
                 print(f"{r.name}: {r.keys} keys, {verdict}", flush=True)
     finally:
+        for side in list(LIVE_WINDOWS):
+            side.close()
         tmux.close()
     keys = sum(r.keys for r in results)
     bad = [r for r in results if r.difference or r.error]
