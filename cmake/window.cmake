@@ -40,7 +40,8 @@ function(hestiva_window_module)
     CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
     LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/programs)
   hestiva_warnings(hestiva_window)
-  install(TARGETS hestiva_window LIBRARY DESTINATION ${HESTIVA_WINDOW_MODULE_SUBDIR})
+  install(TARGETS hestiva_window LIBRARY DESTINATION ${HESTIVA_WINDOW_MODULE_SUBDIR}
+          COMPONENT window)
 endfunction()
 
 # A program that opens the window: it knows where to look for the module (next to itself, or

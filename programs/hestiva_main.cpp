@@ -5,22 +5,35 @@
 
 #include "console/console.h"
 #include "hosts/posix/posix_file_system.h"
+#include "programs/first_start.h"
 #include "programs/host_choice.h"
 #include "programs/wiring/wiring.h"
 
 int main(int argc, char** argv) {
   using namespace hestiva;
   bool window = false;
+  bool desktop = false;
   if (const auto stop = programs::readCommandLine(
           argc, argv, "Hestiva",
           "Home energy and solar-heating calculator. Reads INITVAL.DFV (written by setup) from\n"
           "the current directory and runs on the terminal it is started from.\n",
-          window)) {
+          window, &desktop)) {
     return *stop;
   }
+  if (desktop) {
+    std::string error;
+    if (!programs::enterDocumentsFolder(error)) {
+      std::fprintf(stderr, "Hestiva: %s\n", error.c_str());
+      return programs::kCannotRun;
+    }
+  }
+  hosts::PosixFileSystem files;  // the current directory
+  // An installed Hestiva gives a folder without INITVAL.DFV the default one (a build tree has
+  // no installed default, and stops without the file as before).
+  programs::provideInitialValues(files, programs::installedDefaults(HESTIVA_DATA_FROM_BIN),
+                                 "hestiva-setup");
 
   std::string stopMessage;
-  hosts::PosixFileSystem files;  // the current directory
   const int status = programs::runOnHost(window, {}, [&](console::Console& console) {
     return wiring::runProgram(console, files, &stopMessage);
   });

@@ -16,19 +16,31 @@
 namespace hestiva::programs {
 
 std::optional<int> readCommandLine(int argc, char** argv, const char* name, const char* about,
-                                   bool& window) {
+                                   bool& window, bool* desktop) {
   constexpr int kDone = 0;
   window = false;
+  if (desktop != nullptr) *desktop = false;
   if (argc <= 1) return std::nullopt;
+  // Installed, the programs are hestiva and hestiva-setup: name them as they were started.
+  if (argv[0] != nullptr && argv[0][0] != '\0') {
+    const char* slash = std::strrchr(argv[0], '/');
+    name = slash != nullptr && slash[1] != '\0' ? slash + 1 : argv[0];
+  }
   const auto usage = [&](std::FILE* to) {
     std::fprintf(to,
                  "Usage: %s\n%s"
                  "  --window   run in a desktop window instead of the terminal (chosen by itself "
                  "when\n"
                  "             there is no terminal but a display)\n"
+                 "%s"
                  "  --help     show this text\n"
                  "  --version  show the version\n",
-                 name, about);
+                 name, about,
+                 desktop == nullptr
+                     ? ""
+                     : "  --desktop  run in a desktop window in the Hestiva folder of your "
+                       "documents\n"
+                       "             folder (made on first use), as the desktop menu does\n");
   };
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
     usage(stdout);
@@ -40,6 +52,11 @@ std::optional<int> readCommandLine(int argc, char** argv, const char* name, cons
   }
   if (argc == 2 && std::strcmp(argv[1], "--window") == 0) {
     window = true;
+    return std::nullopt;
+  }
+  if (desktop != nullptr && argc == 2 && std::strcmp(argv[1], "--desktop") == 0) {
+    window = true;
+    *desktop = true;
     return std::nullopt;
   }
   usage(stderr);

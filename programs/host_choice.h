@@ -22,9 +22,10 @@ int runOnHost(bool window, terminal::TerminalOptions options,
 
 // Reads the only options the programs take: --help and --version print their text on standard
 // output, anything else prints the usage on standard error. Returns the exit status when the
-// program is to stop here, nothing when it is to run (with `window` set for --window).
-// `about` is the program's own lines of the usage text.
+// program is to stop here, nothing when it is to run (with `window` set for --window, and
+// `*desktop` for --desktop where the program takes it: a window in the user's own folder).
+// `about` is the program's own lines of the usage text; the program is named as it was started.
 std::optional<int> readCommandLine(int argc, char** argv, const char* name, const char* about,
-                                   bool& window);
+                                   bool& window, bool* desktop = nullptr);
 
 }  // namespace hestiva::programs

@@ -22,34 +22,12 @@ using testing::row;
 
 using LoadTest = testing::SessionTest;
 
+// The report of this building is the golden case building_three_surfaces; here, what the run
+// leaves in the run state.
 TEST_F(LoadTest, ReportOfASmallBuilding) {
   st.heatingLoad = 5;
   st.coolingLoad = 6;
   EXPECT_FALSE(run(newRunDialogue, std::string(kPlainStart) + std::string(kThreeSurfaces)));
-  // clang-format off
-  const char* expected[] = {
-      "         SURFACE           AREA          R         UA         LOAD",
-      "          NAME            (FT^2)              BTU/HR-DEG F     %",
-      "----------------------|-------------|--------|--------------|-------|",
-      "Wall                         100.00    10.00        10.00      4.29",
-      "Window                        20.00     2.00        10.00      4.29",
-      "",
-      " AIR EXCHANGE SOURCE     AC RATE    VENT RATE   ENERGY        LOAD",
-      "                          AC/HR      FT^3/HR  BTU/HR-DEG F     %",
-      "----------------------|-------------|--------|--------------|-------|",
-      "Air infiltration            1.00      12000.0      213.12     91.42",
-      "Forced ventilation          0.00          0.0        0.00      0.00",
-      "",
-      "",
-      "Yearly heating requirement is  12.49337  million BTU's",
-      "Yearly cooling requirement is  9.270716  million BTU's",
-  };
-  // clang-format on
-  for (int r = 1; r <= 15; ++r) {
-    EXPECT_EQ(row(r), padded(expected[r - 1])) << "row " << r;
-  }
-  EXPECT_EQ(row(25).substr(0, 39), "Do you want a graphic display of load? ");
-
   // The door (R-value 0) and the two basement entries are kept but count for nothing.
   EXPECT_EQ(st.surfaceCount, Single(5));
   EXPECT_EQ(st.basementSlot, Single(3));  // entry 4 is the basement floor

@@ -35,7 +35,7 @@ class PickerTest : public testing::SessionTest {
     for (int i = 1; i <= 36; ++i) {
       const int r = i <= 18 ? i + 1 : i - 17;
       const int c = i <= 18 ? 1 : 41;
-      if (hosts::cellAttr(con.screen(), r, c) == 15) {
+      if (testing::attr(con.screen(), r, c) == 15) {
         EXPECT_EQ(found, 0) << "two materials highlighted";
         found = i;
       }
@@ -60,8 +60,8 @@ TEST_F(PickerTest, Screen) {
   EXPECT_EQ(row(24), padded("Enter = to accept current R-value      Use cursor keys to select choice"));
   // clang-format on
   EXPECT_EQ(highlighted(), 1);
-  for (int c = 1; c <= 40; ++c) EXPECT_EQ(hosts::cellAttr(con.screen(), 2, c), 15) << c;
-  EXPECT_EQ(hosts::cellAttr(con.screen(), 2, 41), 7);
+  for (int c = 1; c <= 40; ++c) EXPECT_EQ(testing::attr(con.screen(), 2, c), 15) << c;
+  EXPECT_EQ(testing::attr(con.screen(), 2, 41), 7);
 }
 
 TEST_F(PickerTest, CursorKeysMoveTheHighlight) {

@@ -37,7 +37,7 @@ TEST(CollectorSizingOption, AverageCaseForTheHotWater) {
   // The single-precision area: the last product rounds up to 66.86308.
   EXPECT_EQ(run->trimmedRow(15), "Estimated collector size needed is  66.86308  ft^2");
   EXPECT_EQ(run->trimmedRow(16), " or approximately  2  panels.");
-  EXPECT_EQ(hosts::rowText(run->lastFrame(), 25).substr(0, 34), kPause);
+  EXPECT_EQ(testing::row(run->lastFrame(), 25).substr(0, 34), kPause);
   EXPECT_EQ(run->trimmedRow(25).substr(34), "               Mode is COLLECTOR SIZING.");
 }
 
@@ -112,7 +112,7 @@ TEST(CollectorSizingOption, ANegativeEnergyCutsThePanelsTowardsZeroInSquareFeetA
 TEST(CollectorSizingOption, F2StillAsksTheTwoLetterQuestions) {
   const auto run = programSession(std::string(kAfterHotWaterAndFlux) + "{F2}{Enter}w{Enter}");
   EXPECT_EQ(run->trimmedRow(15), "Estimated collector size needed is  102.2989  ft^2");
-  EXPECT_EQ(hosts::rowText(run->lastFrame(), 25).substr(0, 34), kPause);
+  EXPECT_EQ(testing::row(run->lastFrame(), 25).substr(0, 34), kPause);
 }
 
 // The arithmetic of the option on its own, with the design's daily values (latitude 39, tilt 30,

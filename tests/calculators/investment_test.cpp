@@ -51,7 +51,7 @@ TEST(InvestmentOption, TheExampleInvestmentPaysForItselfInTheSecondYear) {
   EXPECT_EQ(run->trimmedRow(9), tableRow("3", "505.02", "489.30", "15.72"));
   EXPECT_EQ(run->trimmedRow(16).substr(0, 2), "10");
   EXPECT_EQ(run->trimmedRow(22), upTo("", 15) + "Energy investment payed for in second year.");
-  EXPECT_EQ(hosts::rowText(run->lastFrame(), 25).substr(0, 34), kPause);
+  EXPECT_EQ(testing::row(run->lastFrame(), 25).substr(0, 34), kPause);
   EXPECT_EQ(run->trimmedRow(25).substr(34), "               Mode is INVESTMENT RETURN.");
 
   const shell::RunState& st = run->state;
@@ -66,11 +66,11 @@ TEST(InvestmentOption, TheQuestionsAndTheirFuelQuestions) {
   // The dialogue screen as it waited for the last fuel reply.
   const console::Screen* dialogue = nullptr;
   for (const console::Screen& screen : run->host.screens()) {
-    if (hosts::rowText(screen, 10).starts_with("Enter fuel type")) dialogue = &screen;
+    if (testing::row(screen, 10).starts_with("Enter fuel type")) dialogue = &screen;
   }
   ASSERT_NE(dialogue, nullptr);
   auto row = [&](int r) {
-    std::string text = hosts::rowText(*dialogue, r);
+    std::string text = testing::row(*dialogue, r);
     text.erase(text.find_last_not_of(' ') + 1);
     return text;
   };
@@ -119,7 +119,7 @@ TEST(InvestmentOption, F3AtTheFirstQuestionUsesStoredValuesAndPricesOfZero) {
   EXPECT_EQ(run->trimmedRow(16), tableRow("10", "0.00", "594.87", "-594.87"));
   EXPECT_EQ(run->trimmedRow(22),
             upTo("", 15) + "Energy investment not payed for in first 10 years.");
-  EXPECT_EQ(hosts::rowText(run->lastFrame(), 25).substr(0, 34), kPause);
+  EXPECT_EQ(testing::row(run->lastFrame(), 25).substr(0, 34), kPause);
 }
 
 TEST(InvestmentOption, F3LaterKeepsThePricesOfTheLastRunThatReachedThem) {
@@ -148,7 +148,7 @@ TEST(InvestmentOption, EqualInflationAndEscalationRatesSumTheSavingsYearByYear) 
   EXPECT_EQ(run->trimmedRow(9), tableRow("3", "451.90", "489.30", "-37.39"));
   EXPECT_EQ(run->trimmedRow(10), tableRow("4", "602.54", "503.15", "99.39"));
   EXPECT_EQ(run->trimmedRow(22), upTo("", 15) + "Energy investment payed for in third year.");
-  EXPECT_EQ(hosts::rowText(run->lastFrame(), 25).substr(0, 34), kPause);
+  EXPECT_EQ(testing::row(run->lastFrame(), 25).substr(0, 34), kPause);
 }
 
 TEST(InvestmentOption, F2TakesTheDefaultsButStillAsksBothFuels) {
@@ -157,7 +157,7 @@ TEST(InvestmentOption, F2TakesTheDefaultsButStillAsksBothFuels) {
   // Escalation 11 from the initial values, heating oil at 7.50, cooling electricity at 6.
   EXPECT_EQ(console::freeForm(run->state.heatingPricePerMillionBtu), " 53.57143");
   EXPECT_EQ(console::freeForm(run->state.coolingPricePerMillionBtu), " 1758.499");
-  EXPECT_EQ(hosts::rowText(run->lastFrame(), 25).substr(0, 34), kPause);
+  EXPECT_EQ(testing::row(run->lastFrame(), 25).substr(0, 34), kPause);
 }
 
 // The arithmetic of the option on its own: the design's example, year by year.

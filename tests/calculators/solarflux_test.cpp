@@ -89,35 +89,10 @@ std::string tableRow(const char* month, const char* daily, const char* days, con
   return upTo(upTo(std::string(month) + "  -       " + daily, 38) + days, 60) + total;
 }
 
+// The table of this run and its bar chart are the golden case solar_bar_chart; here, what the
+// run leaves in the run state for collector sizing.
 TEST(SolarFluxOption, TableOfTheDefaultCollector) {
   const auto run = programSession(std::string(kStart) + "{Enter}{Enter}{Enter}");
-  // The wait line's line end on row 25 moved everything above it up one row.
-  EXPECT_EQ(run->trimmedRow(1), "FOR FOLLOWING QUERIES, ANSWER WITH DECIMAL VALUES:");
-  EXPECT_EQ(run->trimmedRow(2), "");
-  EXPECT_EQ(run->trimmedRow(3), promptRow("Latitude of your position", "39.00"));
-  EXPECT_EQ(run->trimmedRow(4), promptRow("Tilt angle relative to horizonal", "30.00"));
-  EXPECT_EQ(run->trimmedRow(5), promptRow("Azimuth with respect to true south", "10.00"));
-  EXPECT_EQ(run->trimmedRow(7), "                      Solar radiation on a flat collector");
-  EXPECT_EQ(run->trimmedRow(8), "");
-  EXPECT_EQ(run->trimmedRow(9),
-            " Month        Btus/               Average sunny              Btus/");
-  EXPECT_EQ(run->trimmedRow(10),
-            "            day-ft^2               days/month              month-ft^2");
-  EXPECT_EQ(run->trimmedRow(11), "");
-  // clang-format off
-  const char* lines[12][3] = {
-      {"Jan", " 1422", " 35550"}, {"Feb", " 1788", " 44700"}, {"Mar", " 2114", " 52850"},
-      {"Apr", " 2305", " 57625"}, {"May", " 2336", " 58400"}, {"Jun", " 2322", " 58050"},
-      {"Jul", " 2322", " 58050"}, {"Aug", " 2284", " 57100"}, {"Sep", " 2098", " 52450"},
-      {"Oct", " 1755", " 43875"}, {"Nov", " 1405", " 35125"}, {"Dec", " 1276", " 31900"},
-  };
-  // clang-format on
-  for (int m = 0; m < 12; ++m) {
-    EXPECT_EQ(run->trimmedRow(12 + m), tableRow(lines[m][0], lines[m][1], " 25", lines[m][2]));
-  }
-  EXPECT_EQ(run->trimmedRow(24), "");
-  EXPECT_EQ(run->trimmedRow(25), kChartRow);
-
   const shell::RunState& st = run->state;
   EXPECT_EQ(st.dailyFlux[1], Single(1422));
   EXPECT_EQ(st.dailyFlux[12], Single(1276));
@@ -195,23 +170,21 @@ TEST(SolarFluxOption, YesShowsTheBarChartOfTheMonthlyTotals) {
   EXPECT_EQ(st.barValue[5], Single(58400));
   EXPECT_EQ(run->trimmedRow(1), upTo("", 28) + "Solar Flux on Collector");
   // May has the largest total: its bar fills columns 11 to 51.
-  const std::string may = hosts::rowText(run->lastFrame(), 10);
+  const std::string may = testing::row(run->lastFrame(), 10);
   EXPECT_EQ(may.substr(0, 3), "May");
   EXPECT_EQ(may.substr(10, 41), std::string(41, static_cast<char>(219)));
   EXPECT_EQ(may.substr(51, 8), "  58400 ");
-  EXPECT_EQ(hosts::rowText(run->lastFrame(), 25).substr(0, 34),
-            "     When ready, hit any key.     ");
+  EXPECT_EQ(testing::row(run->lastFrame(), 25).substr(0, 34), "     When ready, hit any key.     ");
 }
 
 TEST(SolarFluxOption, AMonochromeDisplayIsStillOfferedTheTextBarChart) {
   const auto run = programSession(std::string(kStart) + "{Enter}{Enter}{Enter}y{Enter}",
                                   hestiva::testing::defaultInitialValues(/*monochrome=*/true));
   EXPECT_EQ(run->trimmedRow(1), upTo("", 28) + "Solar Flux on Collector");
-  EXPECT_EQ(hosts::rowText(run->lastFrame(), 6).substr(0, 11),
+  EXPECT_EQ(testing::row(run->lastFrame(), 6).substr(0, 11),
             "Jan      " + std::string(1, static_cast<char>(179)) +
                 std::string(1, static_cast<char>(219)));
-  EXPECT_EQ(hosts::rowText(run->lastFrame(), 25).substr(0, 34),
-            "     When ready, hit any key.     ");
+  EXPECT_EQ(testing::row(run->lastFrame(), 25).substr(0, 34), "     When ready, hit any key.     ");
 }
 
 TEST(SolarFluxOption, ACollectorThatSeesNoSunGivesABarChartOfZeros) {
@@ -221,11 +194,10 @@ TEST(SolarFluxOption, ACollectorThatSeesNoSunGivesABarChartOfZeros) {
   for (std::size_t m = 1; m <= 12; ++m) EXPECT_EQ(st.dailyFlux[m], Single(0)) << m;
   // The error line's line end on row 25 has moved the chart up one row: the title is gone, the
   // top rule and the first framed row stand on rows 3 and 4.
-  const std::string rule = hosts::rowText(run->lastFrame(), 3);
+  const std::string rule = testing::row(run->lastFrame(), 3);
   EXPECT_EQ(rule[9], static_cast<char>(197));
   EXPECT_EQ(rule[10], static_cast<char>(196));
-  EXPECT_EQ(hosts::rowText(run->lastFrame(), 4).substr(9, 1),
-            std::string(1, static_cast<char>(179)));
+  EXPECT_EQ(testing::row(run->lastFrame(), 4).substr(9, 1), std::string(1, static_cast<char>(179)));
   EXPECT_EQ(run->trimmedRow(5), "");
   EXPECT_EQ(run->trimmedRow(25), " ***** Error number  11  detected. Press any key for Main Menu.");
 }

@@ -12,11 +12,13 @@
 #include "shell/run_state.h"
 #include "shell/session.h"
 #include "tests/support/memory_file_system.h"
+#include "tests/support/screen_text.h"
 
 namespace hestiva::charts {
 namespace {
 
 using console::Single;
+using testing::padded;
 
 constexpr char kCross = static_cast<char>(197);
 constexpr char kLine = static_cast<char>(196);
@@ -54,11 +56,6 @@ std::string framedEmptyRow() {
   return text;
 }
 
-std::string padded(std::string text) {
-  text.resize(80, ' ');
-  return text;
-}
-
 class BarChart : public ::testing::Test {
  protected:
   BarChart() { shell::initializeRunState(state); }
@@ -76,7 +73,7 @@ class BarChart : public ::testing::Test {
     host.addKeys(pauseKey);
     drawBarChart(session);
   }
-  std::string row(int r) const { return hosts::rowText(host.lastScreen(), r); }
+  std::string row(int r) const { return testing::row(host.lastScreen(), r); }
 
   hosts::ScriptHost host;
   console::Console console{host};

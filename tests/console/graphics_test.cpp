@@ -4,12 +4,14 @@
 #include <optional>
 
 #include "console/basic_error.h"
-#include "console_fixture.h"
+#include "tests/support/console_fixture.h"
+#include "tests/support/error_of.h"
 
 namespace hestiva::console::testing {
 namespace {
 
-using GraphicsTest = ConsoleTest;
+using GraphicsTest = hestiva::testing::ConsoleTest;
+using hestiva::testing::spaces;
 using Pos = std::pair<int, int>;
 
 int litPixels(const Screen& s) {

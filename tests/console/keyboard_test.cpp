@@ -4,12 +4,14 @@
 #include <vector>
 
 #include "console/basic_error.h"
-#include "console_fixture.h"
+#include "tests/support/console_fixture.h"
+#include "tests/support/error_of.h"
 
 namespace hestiva::console::testing {
 namespace {
 
-using KeyboardTest = ConsoleTest;
+using KeyboardTest = hestiva::testing::ConsoleTest;
+using hestiva::testing::spaces;
 
 const std::vector<ItemKind> kOneText = {ItemKind::Text};
 

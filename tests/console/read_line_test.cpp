@@ -4,12 +4,14 @@
 #include <variant>
 #include <vector>
 
-#include "console_fixture.h"
+#include "tests/support/console_fixture.h"
+#include "tests/support/error_of.h"
 
 namespace hestiva::console::testing {
 namespace {
 
-using ReadLineTest = ConsoleTest;
+using ReadLineTest = hestiva::testing::ConsoleTest;
+using hestiva::testing::spaces;
 
 const std::vector<ItemKind> kText = {ItemKind::Text};
 const std::vector<ItemKind> kNumber = {ItemKind::Number};

@@ -5,14 +5,16 @@
 #include <vector>
 
 #include "console/basic_error.h"
-#include "console_fixture.h"
+#include "tests/support/console_fixture.h"
+#include "tests/support/error_of.h"
 
 namespace hestiva::console::testing {
 namespace {
 
 using Pos = std::pair<int, int>;
 
-using ScreenTest = ConsoleTest;
+using ScreenTest = hestiva::testing::ConsoleTest;
+using hestiva::testing::spaces;
 
 TEST_F(ScreenTest, StartsClearWithAttribute7AndCursorHome) {
   EXPECT_EQ(con.screen().mode, ScreenMode::Text);

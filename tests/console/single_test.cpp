@@ -8,7 +8,7 @@
 #include <string>
 
 #include "console/basic_error.h"
-#include "error_of.h"
+#include "tests/support/error_of.h"
 
 namespace hestiva::console {
 namespace {

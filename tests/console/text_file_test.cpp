@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "console/basic_error.h"
-#include "error_of.h"
+#include "tests/support/error_of.h"
 #include "tests/support/memory_file_system.h"
 
 namespace hestiva::console {

@@ -49,7 +49,7 @@ expect_stop "env -u WAYLAND_DISPLAY DISPLAY=$free '$hestiva' --window" \
 mkdir "$work/alone"
 cp "$hestiva" "$work/alone/Hestiva"
 expect_stop "env DISPLAY=$free '$work/alone/Hestiva' --window" \
-  "Hestiva: cannot open a window: the window module hestiva-window.so is not installed (looked in $work/alone/hestiva-window.so and $work/alone/$(grep -ao '\.\./[a-z0-9_/-]*hestiva' "$hestiva" | head -1)/hestiva-window.so)"
+  "Hestiva: cannot open a window: the window module hestiva-window.so is not installed (looked in $work/alone/hestiva-window.so and $work/alone/$(grep -ao '\.\./lib[a-z0-9_/-]*hestiva' "$hestiva" | head -1)/hestiva-window.so)"
 
 # A terminal run, with a display there to be tempted by: no library beyond the run-time.
 start_in_pane "$work" "DISPLAY=$free '$hestiva'"

@@ -13,8 +13,8 @@
 #include "hosts/script/script_host.h"
 #include "shell/run_state.h"
 #include "shell/session.h"
-#include "tests/elementfiles/console_fixture.h"
 #include "tests/elementfiles/example_house.h"
+#include "tests/support/console_fixture.h"
 
 namespace hestiva::elementfiles {
 namespace {
@@ -22,7 +22,7 @@ namespace {
 using console::Single;
 using shell::RunState;
 using testing::placed;
-using testing::rowTrimmed;
+using testing::trimmedRow;
 
 // One user surface "North wall" of 320 ft^2 and R-value 11, and the two basement entries with
 // area 0 and R-value 0.
@@ -97,7 +97,7 @@ class ElementFilesTest : public testing::ConsoleWithFiles {
     for (std::size_t k = 1; k <= 8; ++k) state.weeklyUses[k] = static_cast<int>(k);
   }
 
-  std::string screenRow(int row) const { return rowTrimmed(console.screen(), row); }
+  std::string screenRow(int row) const { return trimmedRow(console.screen(), row); }
 
   RunState state;
   shell::Session session{console, state, files};
@@ -112,7 +112,7 @@ TEST_F(ElementFilesTest, SaveWritesTheExampleFileByteForByte) {
   EXPECT_EQ(state.modeTitle, "FILE SAVE");
   EXPECT_EQ(state.dataFileName, "HOUSE.DAT");
   EXPECT_EQ(screenRow(1), "File name to write data to ? HOUSE.DAT");
-  EXPECT_EQ(rowTrimmed(console.screen(), 25).substr(49), "Mode is FILE SAVE");
+  EXPECT_EQ(trimmedRow(console.screen(), 25).substr(49), "Mode is FILE SAVE");
 }
 
 TEST_F(ElementFilesTest, SaveWithoutSurfacesWritesNoSurfaceLine) {

@@ -16,14 +16,6 @@ namespace {
 
 using End = ProgramRun::End;
 
-// An 80-column row with the given texts at the given columns.
-std::string rowWith(const std::map<int, std::string>& texts) {
-  std::string line(80, ' ');
-  for (const auto& [column, text] : texts)
-    line.replace(static_cast<std::size_t>(column - 1), text.size(), text);
-  return line;
-}
-
 const std::string kStatusAmerican =
     rowWith({{2, " -1 = help.   Units = American."}, {50, "Mode is MAIN MENU"}});
 
@@ -90,7 +82,7 @@ TEST(ExitConfirmation, TheQuestionOnRow25Blinking) {
   const std::string question = "  Are you SURE you want to exit? ";
   EXPECT_EQ(row(screen, 25), question + kStatusAmerican.substr(question.size()));
   for (int c = 1; c <= static_cast<int>(question.size()); ++c)
-    EXPECT_EQ(hosts::cellAttr(screen, 25, c), 135) << c;
+    EXPECT_EQ(testing::attr(screen, 25, c), 135) << c;
   EXPECT_EQ(screen.cursorRow, 25);
   EXPECT_EQ(screen.cursorColumn, 34);
   EXPECT_TRUE(screen.cursorVisible);
@@ -145,7 +137,7 @@ TEST(ReservedOptions, BeepTwiceShowTheMessageAndPause) {
     for (int r = 2; r <= 24; ++r) EXPECT_EQ(row(screen, r), std::string(80, ' ')) << r;
     // The pause covers columns 1-34 of row 25; the option drew no status line.
     EXPECT_EQ(row(screen, 25), rowWith({{1, "     When ready, hit any key.     "}}));
-    for (int c = 1; c <= 34; ++c) EXPECT_EQ(hosts::cellAttr(screen, 25, c), 135) << c;
+    for (int c = 1; c <= 34; ++c) EXPECT_EQ(testing::attr(screen, 25, c), 135) << c;
     EXPECT_EQ(run.frames.back().beeps, 4u);
   }
 }

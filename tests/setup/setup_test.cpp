@@ -12,15 +12,15 @@
 #include "hosts/script/script_host.h"
 #include "shell/run_state.h"
 #include "shell/shell.h"
-#include "tests/elementfiles/console_fixture.h"
+#include "tests/support/console_fixture.h"
 #include "tests/support/initial_values_file.h"
+#include "tests/support/screen_text.h"
 
 namespace hestiva::setup {
 namespace {
 
 using console::Single;
-using hosts::rowText;
-using testing::rowTrimmed;
+using testing::trimmedRow;
 
 // A line of the file of the usual length, without its line end: the value's free-form text
 // with its trailing space filling columns 1 to 14, five spaces and the apostrophe in column 20,
@@ -36,7 +36,7 @@ std::string record(const std::string& freeForm, const std::string& description) 
 const console::Screen* shownWith(const std::vector<console::Screen>& screens, int row,
                                  std::string_view text) {
   for (const console::Screen& screen : screens) {
-    if (hosts::rowText(screen, row).substr(11, text.size()) == text) return &screen;
+    if (testing::row(screen, row).substr(11, text.size()) == text) return &screen;
   }
   return nullptr;
 }
@@ -94,7 +94,7 @@ TEST_F(SetupTest, OnlyTheFirstCapitalLetterOfTheAdapterReplyCounts) {
   // The question stood at row 8, column 12 each time it was asked.
   int asked = 0;
   for (const console::Screen& screen : host.screens()) {
-    if (rowText(screen, 8).substr(11, 44) == "Monochrome or Color Adapter Board (M or C)? " &&
+    if (testing::row(screen, 8).substr(11, 44) == "Monochrome or Color Adapter Board (M or C)? " &&
         screen.cursorRow == 8 && screen.cursorColumn == 56) {
       ++asked;
     }
@@ -134,92 +134,15 @@ TEST_F(SetupTest, ANonNumberIsRefusedAndAskedAgain) {
   const console::Screen* screen =
       shownWith(host.screens(), 8, "Enter your new value for COOLING DEGREE-DAYS? ");
   ASSERT_NE(screen, nullptr);
-  EXPECT_EQ(rowText(*screen, 9).substr(0, 17), "?Redo from start ");
-  EXPECT_EQ(rowText(*screen, 10).substr(0, 6), "? 1,2 ");
-  EXPECT_EQ(rowText(*screen, 11).substr(0, 17), "?Redo from start ");
-  EXPECT_EQ(rowText(*screen, 12).substr(0, 7), "? 3000 ");
+  EXPECT_EQ(testing::row(*screen, 9).substr(0, 17), "?Redo from start ");
+  EXPECT_EQ(testing::row(*screen, 10).substr(0, 6), "? 1,2 ");
+  EXPECT_EQ(testing::row(*screen, 11).substr(0, 17), "?Redo from start ");
+  EXPECT_EQ(testing::row(*screen, 12).substr(0, 7), "? 3000 ");
 }
 
-TEST_F(SetupTest, TheFramedScreenStandsOneRowHigherThanDrawn) {
-  answer("C");
-  runSetup(console, files);
-  const console::Screen& screen = host.screens().front();
-  auto frame = [](int left, int fill, int right) {
-    return std::string(7, ' ') + static_cast<char>(left) +
-           std::string(69, static_cast<char>(fill)) + static_cast<char>(right) + "  ";
-  };
-  // Drawn on rows 5 to 24; the line end after row 24 scrolled everything up by one.
-  EXPECT_EQ(rowTrimmed(screen, 3), "");
-  EXPECT_EQ(rowText(screen, 4), frame(201, 205, 187));
-  for (int row = 5; row <= 14; ++row) {
-    if (row == 8) continue;
-    EXPECT_EQ(rowText(screen, row), frame(186, ' ', 186)) << row;
-  }
-  EXPECT_EQ(rowText(screen, 15), frame(199, 196, 182));
-  EXPECT_EQ(rowText(screen, 16), frame(186, ' ', 186));
-  EXPECT_EQ(rowText(screen, 22), frame(186, ' ', 186));
-  EXPECT_EQ(rowText(screen, 23), frame(200, 205, 188));
-  EXPECT_EQ(rowTrimmed(screen, 24), "");
-
-  // The lower panel's texts are written at their rows after the scroll, from column 12.
-  const std::pair<int, std::string> texts[] = {
-      {17, "This program generates the INITVAL.DFV file needed by the "},
-      {18, "Hestiva program by Corvath."},
-      {19, "  "},
-      {20, "To accept the current default value, simple press the ENTER key"},
-      {21, "when prompted for the new value."},
-  };
-  for (const auto& [row, text] : texts) {
-    EXPECT_EQ(rowText(screen, row).substr(11, text.size()), text) << row;
-    EXPECT_EQ(rowText(screen, row).substr(7, 1), "\xba") << row;
-  }
-  EXPECT_EQ(rowText(screen, 8).substr(11, 44), "Monochrome or Color Adapter Board (M or C)? ");
-}
-
-TEST_F(SetupTest, ValueQuestionsAtRowsSixAndEight) {
-  answer("C");
-  runSetup(console, files);
-  auto padded = [](std::string text) {
-    text.resize(60, ' ');
-    return text;
-  };
-  const console::Screen* first =
-      shownWith(host.screens(), 8, "Enter your new value for HEATING DEGREE-DAYS? ");
-  ASSERT_NE(first, nullptr);
-  EXPECT_EQ(rowText(*first, 6).substr(11, 60),
-            padded("The current value for HEATING DEGREE-DAYS is  2233"));
-  EXPECT_EQ(first->cursorRow, 8);
-  EXPECT_EQ(first->cursorColumn, 58);
-
-  const console::Screen* may =
-      shownWith(host.screens(), 8, "Enter your new value for May  sunny days? ");
-  ASSERT_NE(may, nullptr);
-  EXPECT_EQ(rowText(*may, 6).substr(11, 60),
-            padded("The current value for May  sunny days is  25"));
-
-  // The 60 blanks clear the longer texts of the question before.
-  const console::Screen* bath =
-      shownWith(host.screens(), 8, "Enter your new value for Gal./bath or shower? ");
-  ASSERT_NE(bath, nullptr);
-  EXPECT_EQ(rowText(*bath, 6).substr(11, 60),
-            padded("The current value for Gal./bath or shower is  15"));
-  EXPECT_EQ(rowText(*bath, 8).substr(11, 60),
-            padded("Enter your new value for Gal./bath or shower? "));
-  EXPECT_EQ(rowText(*bath, 8).substr(77, 1), "\xba");
-}
-
-TEST_F(SetupTest, TheLastScreenShowsTheRecordsWithoutTheApostrophe) {
-  answer("C");
-  runSetup(console, files);
-  const console::Screen& screen = console.screen();
-  // 29 lines, each with a line end: the first six have scrolled away, row 24 is empty.
-  EXPECT_EQ(rowTrimmed(screen, 1), " 25" + std::string(11, ' ') + "Apr. sunny days");
-  EXPECT_EQ(rowTrimmed(screen, 11), " 104.5" + std::string(8, ' ') + "Longitude of your location");
-  EXPECT_EQ(rowTrimmed(screen, 23), " 6" + std::string(12, ' ') + "Cost of cooling");
-  EXPECT_EQ(rowTrimmed(screen, 24), "");
-  EXPECT_EQ(screen.cursorRow, 24);
-  EXPECT_EQ(screen.cursorColumn, 1);
-}
+// The screens of a run that takes every default (the frame one row higher than drawn, the value
+// questions on rows 6 and 8, the records shown at the end) and the file it writes are the golden
+// case setup_defaults.
 
 TEST_F(SetupTest, NothingIsWrittenBeforeTheLastAnswer) {
   files.put("INITVAL.DFV", "old file");
@@ -252,8 +175,8 @@ TEST_F(SetupTest, AWriteFailureStopsWithTheErrorText) {
   const int row = screen.cursorRow - 1;
   ASSERT_GE(row, 2);
   EXPECT_EQ(screen.cursorColumn, 1);
-  EXPECT_EQ(rowTrimmed(screen, row), "Disk full");
-  EXPECT_EQ(rowTrimmed(screen, row - 1), "");
+  EXPECT_EQ(trimmedRow(screen, row), "Disk full");
+  EXPECT_EQ(trimmedRow(screen, row - 1), "");
   EXPECT_EQ(readFile("INITVAL.DFV"), "old file");
 }
 
@@ -261,7 +184,7 @@ TEST_F(SetupTest, TheProgramEndsWithTheFileInPlace) {
   answer("M");
   EXPECT_EQ(setupProgram(console, files), kWritten);
   EXPECT_EQ(readFile("INITVAL.DFV"), testing::defaultInitialValues(true));
-  EXPECT_EQ(rowTrimmed(host.lastScreen(), 23), " 6            Cost of cooling");
+  EXPECT_EQ(trimmedRow(host.lastScreen(), 23), " 6            Cost of cooling");
 }
 
 }  // namespace

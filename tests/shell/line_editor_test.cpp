@@ -91,10 +91,10 @@ TEST_F(PromptTest, ControlCharactersShowBrightInOneColumn) {
   ask("1{Ctrl-A}{Tab}{Esc}{Nul}{Enter}{Enter}");
   const console::Screen& screen = rig.lastFrame();
   EXPECT_EQ(row(screen, 1).substr(49, 6), "1AI[@ ");
-  EXPECT_EQ(hosts::cellAttr(screen, 1, 50), 7);
-  for (int column = 51; column <= 54; ++column) EXPECT_EQ(hosts::cellAttr(screen, 1, column), 15);
+  EXPECT_EQ(testing::attr(screen, 1, 50), 7);
+  for (int column = 51; column <= 54; ++column) EXPECT_EQ(testing::attr(screen, 1, column), 15);
   // The colour after them is 7 again: the second question is written in it.
-  EXPECT_EQ(hosts::cellAttr(screen, 2, 1), 7);
+  EXPECT_EQ(testing::attr(screen, 2, 1), 7);
 }
 
 TEST_F(PromptTest, NegativeReplyOpensTheHelpAndShowsTheValueAgain) {

@@ -55,10 +55,13 @@ TEST(StartUpOrder, StepsAndTheValuesEachStepSees) {
 TEST(StartUpOrder, FunctionKeysAsTheMenuWaits) {
   ScriptedSession rig{Routines::None};
   EXPECT_FALSE(rig.runProgram(""));
-  for (int key : {1, 2, 3, 5, 6})
-    EXPECT_EQ(rig.console.keyState(static_cast<console::EventKey>(key)), KeyState::On) << key;
-  for (int key : {4, 7, 8, 9, 10, 11, 12, 13, 14})
-    EXPECT_EQ(rig.console.keyState(static_cast<console::EventKey>(key)), KeyState::Off) << key;
+  using console::EventKey;
+  for (const EventKey key : {EventKey::F1, EventKey::F2, EventKey::F3, EventKey::F5, EventKey::F6})
+    EXPECT_EQ(rig.console.keyState(key), KeyState::On) << console::number(key);
+  for (const EventKey key :
+       {EventKey::F4, EventKey::F7, EventKey::F8, EventKey::F9, EventKey::F10, EventKey::CursorUp,
+        EventKey::CursorLeft, EventKey::CursorRight, EventKey::CursorDown})
+    EXPECT_EQ(rig.console.keyState(key), KeyState::Off) << console::number(key);
   EXPECT_FALSE(rig.console.keyLabelsShown());
 }
 
@@ -135,7 +138,7 @@ TEST_F(ErrorRecoveryTest, ErrorLineInTheColourInForceAndTheScroll) {
   EXPECT_EQ(row(screen, 25),
             padded(" ***** Error number  11  detected. Press any key for Main Menu."));
   // The 68 blanks and the line are written in colour 15, the rest of the row keeps its own.
-  for (int c = 1; c <= 68; ++c) EXPECT_EQ(hosts::cellAttr(screen, 25, c), 15) << c;
+  for (int c = 1; c <= 68; ++c) EXPECT_EQ(testing::attr(screen, 25, c), 15) << c;
   // The line end on row 25 scrolled rows 1 to 24 up by one.
   EXPECT_EQ(row(screen, 1), padded("second row"));
   EXPECT_EQ(row(screen, 24), padded(""));

@@ -49,9 +49,20 @@ int findRow(const console::Screen& screen, std::string_view start) {
   return 0;
 }
 
+std::uint8_t attr(const console::Screen& screen, int r, int c) {
+  return screen.cell(shownPage(screen), r, c).attr;
+}
+
 std::string padded(std::string text, int width) {
   text.resize(static_cast<std::size_t>(width), ' ');
   return text;
+}
+
+std::string rowWith(const std::map<int, std::string>& texts) {
+  std::string line(80, ' ');
+  for (const auto& [column, text] : texts)
+    line.replace(static_cast<std::size_t>(column - 1), text.size(), text);
+  return padded(line);
 }
 
 std::string upTo(std::string text, int column) {

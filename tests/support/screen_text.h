@@ -5,7 +5,9 @@
 //   pageRow(screen, p, r)   row r of text page p, whatever page is shown
 //   trimmedRow(screen, r)   row r without its trailing blanks
 //   findRow(screen, start)  the first row that begins with the text, 0 if none
+//   attr(screen, r, c)      the attribute of a cell of the page shown
 //   padded(text, width)     text filled with blanks to a whole row (80 unless told)
+//   rowWith({{c, t}, ...})  an 80-column row of blanks with each text t from its column c
 //   upTo(text, column)      text filled with blanks so that the next item starts at column
 //   spaces(n), trimmed(t)   n blanks; t without its trailing blanks
 //   promptRow(q, value)     a question as the prompt template writes it: the text in 34
@@ -15,6 +17,8 @@
 //                           cursor, then every run of cells whose attribute is not 7
 //   plainPbm(screen)        the pixels of a graphics screen as a plain PBM image
 #include <cstddef>
+#include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -26,8 +30,10 @@ std::string row(const console::Screen& screen, int r);
 std::string pageRow(const console::Screen& screen, int page, int r);
 std::string trimmedRow(const console::Screen& screen, int r);
 int findRow(const console::Screen& screen, std::string_view start);
+std::uint8_t attr(const console::Screen& screen, int r, int c);
 
 std::string padded(std::string text, int width = 80);
+std::string rowWith(const std::map<int, std::string>& texts);
 std::string upTo(std::string text, int column);
 std::string spaces(std::size_t n);
 std::string trimmed(std::string text);

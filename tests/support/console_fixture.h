@@ -1,11 +1,16 @@
 #pragma once
-// A console on the script host with files held in memory, and the helpers the element-file and
-// setup tests share.
+// Test fixtures over a console alone, for the tests of what lies below a session: the console's
+// own operations, and the element-file and setup routines that take a console and the files.
+//
+//   ConsoleTest        a console on the recording script host; rows of the page being written
+//   ConsoleWithFiles   a console and files held in memory, with a disk that fills to order
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/basic_error.h"
@@ -13,8 +18,23 @@
 #include "console/screen.h"
 #include "hosts/script/script_host.h"
 #include "tests/support/memory_file_system.h"
+#include "tests/support/recording_host.h"
+#include "tests/support/screen_text.h"
 
 namespace hestiva::testing {
+
+class ConsoleTest : public ::testing::Test {
+ protected:
+  RecordingHost host;
+  console::Console con{host};
+
+  // Row r of the page being written, as code-page-437 bytes.
+  std::string row(int r) const { return pageRow(con.screen(), con.screen().activePage, r); }
+  // Row r of the page being written without its trailing blanks.
+  std::string trimmed(int r) const { return testing::trimmed(row(r)); }
+  std::pair<int, int> cursor() const { return {con.screen().cursorRow, con.screen().cursorColumn}; }
+  void keys(std::string_view script) { host.addKeys(script); }
+};
 
 class ConsoleWithFiles : public ::testing::Test {
  protected:
@@ -55,15 +75,8 @@ class ConsoleWithFiles : public ::testing::Test {
   }
 
   MemoryFileSystem files;
-  hosts::ScriptHost host;
+  RecordingHost host;
   console::Console console{host};
 };
-
-// Row r without its trailing blanks.
-inline std::string rowTrimmed(const console::Screen& screen, int row) {
-  std::string text = hosts::rowText(screen, row);
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
 
 }  // namespace hestiva::testing
