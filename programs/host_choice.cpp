@@ -82,9 +82,42 @@ std::string programFolder() {
   return slash == std::string::npos ? "." : exe.substr(0, slash);
 }
 
+// The window host in the module, seen through the plain functions it hands over; a stop it
+// reports becomes the program's own ProgramStop here, on this side.
+class ModuleHost : public console::Host {
+ public:
+  explicit ModuleHost(const hosts::WindowModuleHost& m) : m_(m) {}
+  ~ModuleHost() override { m_.close(m_.host); }
+  ModuleHost(const ModuleHost&) = delete;
+  ModuleHost& operator=(const ModuleHost&) = delete;
+  void present(const console::Screen& screen) override { m_.present(m_.host, &screen); }
+  std::optional<console::KeyPress> waitInput(
+      std::optional<std::chrono::milliseconds> timeout) override {
+    int kind = 0, code = 0, status = 0;
+    switch (m_.waitInput(m_.host, timeout ? timeout->count() : -1, &kind, &code, &status)) {
+      case hosts::WindowWait::Key: {
+        const auto c = static_cast<std::uint8_t>(code);
+        return kind == 1 ? console::KeyPress::extended(c) : console::KeyPress::character(c);
+      }
+      case hosts::WindowWait::Timeout:
+        return std::nullopt;
+      case hosts::WindowWait::Stop:
+        break;
+    }
+    throw console::ProgramStop{status};
+  }
+  void beep(int frequencyHz, int milliseconds) override {
+    m_.beep(m_.host, frequencyHz, milliseconds);
+  }
+  console::LocalTime now() override { return console::localTimeNow(); }
+
+ private:
+  hosts::WindowModuleHost m_;
+};
+
 // Loads the window module, next to the program (the build tree) or in the install's library
 // folder, and opens the window. On failure says why in error.
-std::unique_ptr<console::Host> loadWindow(const hosts::WindowRequest& request, std::string& error) {
+std::unique_ptr<console::Host> loadWindow(const char* title, std::string& error) {
   const std::string folder = programFolder();
   const std::string places[] = {
       folder + "/" + hosts::kWindowModuleFile,
@@ -105,7 +138,13 @@ std::unique_ptr<console::Host> loadWindow(const hosts::WindowRequest& request, s
       error = "the window module " + path + " has no entry point";
       return nullptr;
     }
-    return std::unique_ptr<console::Host>(open(request, error));
+    hosts::WindowModuleHost host;
+    char why[512] = "";
+    if (!open(HESTIVA_VERSION, title, false, &host, why, sizeof why)) {
+      error = why;
+      return nullptr;
+    }
+    return std::make_unique<ModuleHost>(host);
   }
   error = "the window module " + std::string(hosts::kWindowModuleFile) +
           " is not installed (looked in " + places[0] + " and " + places[1] + ")";
@@ -120,7 +159,7 @@ ChosenHost openWindow([[maybe_unused]] const terminal::TerminalOptions& options)
   if (!hosts::displayNamed() && std::getenv(hosts::kTestDriverVariable) == nullptr) {
     error = hosts::kNoDisplay;
   } else {
-    chosen.host = loadWindow({.version = HESTIVA_VERSION, .title = options.programName}, error);
+    chosen.host = loadWindow(options.programName, error);
   }
   if (!chosen.host) {
     std::fprintf(stderr, "%s: cannot open a window: %s\n", options.programName, error.c_str());

@@ -17,6 +17,9 @@ class Renderer {
   // The terminal's contents are unknown (resize, resume, Ctrl-L, a message in between): the
   // next render clears the screen and draws everything.
   void invalidate();
+  // The terminal's cursor has been moved by something else (a picture): the next cell written
+  // is reached by a cursor position.
+  void forgetCursor() { row_ = column_ = 0; }
   const std::optional<Frame>& lastFrame() const { return last_; }
 
  private:

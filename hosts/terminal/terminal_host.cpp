@@ -20,9 +20,14 @@
 #include <tuple>
 #include <vector>
 
+#include "hosts/pixels/console_font.h"
+#include "hosts/pixels/frame.h"
 #include "hosts/terminal/frame.h"
 #include "hosts/terminal/key_decoder.h"
 #include "hosts/terminal/keypad.h"
+#include "hosts/terminal/kitty_graphics.h"
+#include "hosts/terminal/picture.h"
+#include "hosts/terminal/probe.h"
 #include "hosts/terminal/renderer.h"
 
 namespace hestiva::terminal {
@@ -31,8 +36,14 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-// How long the terminal may take to answer the cursor position request of the width probe.
+// How long a terminal that does not answer the start-up burst is waited for. Any terminal that
+// answers ends the wait at once with its device attributes.
 constexpr milliseconds kProbeWait{200};
+// How long the rest of an answer cut off by the line may take before its start is dropped.
+constexpr milliseconds kAnswerWait{1000};
+// The cell size taken for pictures when the terminal tells none (a VT340's 800 x 480 screen
+// of 80 x 24 cells).
+constexpr PixelSize kDefaultCell{10, 20};
 // How long a resize request may take to show as a new size.
 constexpr milliseconds kResizeWait{200};
 // Bells waiting to ring, at most; more are dropped.
@@ -272,36 +283,6 @@ std::string more(int missing, const char* unit) {
   return count + " " + unit + (missing == 1 ? "" : "s");
 }
 
-// "ESC [ row ; column R" anywhere in the bytes: taken out, and its column given.
-std::optional<int> takeCursorReport(std::string& bytes) {
-  for (std::size_t start = bytes.find('\x1b'); start != std::string::npos;
-       start = bytes.find('\x1b', start + 1)) {
-    std::size_t i = start + 1;
-    if (i >= bytes.size() || bytes[i] != '[') continue;
-    ++i;
-    int numbers[2] = {0, 0};
-    int which = 0;
-    bool digits = false;
-    for (; i < bytes.size(); ++i) {
-      const char ch = bytes[i];
-      if (ch >= '0' && ch <= '9') {
-        numbers[which] = std::min(numbers[which] * 10 + (ch - '0'), 100000);
-        digits = true;
-      } else if (ch == ';' && which == 0 && digits) {
-        which = 1;
-        digits = false;
-      } else {
-        break;
-      }
-    }
-    if (i < bytes.size() && bytes[i] == 'R' && which == 1 && digits) {
-      bytes.erase(start, i + 1 - start);
-      return numbers[1];
-    }
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
 std::string tooSmallMessage(std::string_view program, int columns, int rows) {
@@ -329,6 +310,20 @@ struct TerminalHost::Impl {
   KeypadStrings keypad;
   Clock::time_point refusalBellAfter{};  // when a refused key may ring the bell again
   std::deque<Clock::time_point> bells;   // when each waiting bell rings
+  // What the terminal answered, and what follows from it for graphics screens.
+  TerminalAnswers answers;
+  bool cursorReportExpected = false;  // the width test's answer has not come yet
+  bool answerPending = false;         // the bytes read begin with an answer still arriving
+  Clock::time_point answerSince{};    // since when
+  std::string graphicsOverride;       // HESTIVA_GRAPHICS
+  std::string term;                   // TERM
+  Graphics graphics = Graphics::Braille;
+  std::optional<PictureWriter> pictures;  // when graphics screens are sent as pictures
+  PixelSize cell = kDefaultCell;          // the terminal's cell in pixels, for pictures
+  std::optional<pixels::Glyphs> glyphs;   // the console font, read at the first picture
+  bool glyphsLooked = false;
+  std::optional<PixelImage> picture;             // the picture shown last, if it is one
+  std::optional<console::Screen> pictureScreen;  // the screen of that picture
   Clock::time_point soundingUntil{};
   bool restored = false;
 
@@ -353,36 +348,32 @@ struct TerminalHost::Impl {
   // there scrolled up out of the way; then the width probe.
   void startDrawing() {
     drawing = true;
+    setLeave(leaveBytes());
     std::string out;
     if (options.alternateScreen) {
       out += kAlternateOn;
-      setLeave(keysOff() + std::string(kLeaveCommon) + std::string(kAlternateOff));
     } else {
       const int rows = size().second;
       out += "\x1b[" + std::to_string(rows) + ";1H";
       out.append(static_cast<std::size_t>(rows), '\n');
-      setLeave(keysOff() + std::string(kLeaveCommon) + "\x1b[25;1H\r\n");
     }
     out += keysOn();
     out += "\x1b[0m\x1b[H\x1b[2J";
     write(out);
-    probeWidth();
+    probe();
     checkSize();
   }
 
-  // Where box-drawing characters take two cells (East Asian terminals) or the terminal does not
-  // speak UTF-8 at all, the screen is drawn in ASCII: write one box-drawing character at the
-  // top left and ask where the cursor went.
-  void probeWidth() {
-    write("\x1b[H\xe2\x94\x80\x1b[6n");
+  // The start-up burst (see probe.h): the width test, the cell size, the kitty graphics query,
+  // then the device attributes, whose answer ends the wait. Keys typed meanwhile stay to be
+  // read; answers that come after the wait are taken out of the keys when they arrive.
+  void probe() {
+    write(probeRequest());
+    cursorReportExpected = true;
     const Clock::time_point until = Clock::now() + kProbeWait;
     for (;;) {
-      if (auto column = takeCursorReport(keys.bytes())) {
-        if (*column != 2) frameOptions.glyphs = GlyphSet::Ascii;
-        write("\x1b[H\x1b[2K");
-        return;
-      }
-      const auto left = std::chrono::duration_cast<milliseconds>(until - Clock::now()).count();
+      if (takeAnswers(keys.bytes(), answers, cursorReportExpected).deviceAttributes) break;
+      const auto left = std::chrono::ceil<milliseconds>(until - Clock::now()).count();
       if (left <= 0) break;
       pollfd p{g.inFd, POLLIN, 0};
       const int rc = ::poll(&p, 1, static_cast<int>(left));
@@ -390,9 +381,67 @@ struct TerminalHost::Impl {
       if (rc <= 0) break;
       if (!readSome()) break;
     }
-    // No answer (yet): a late one is taken as the answer, not as a key.
-    keys.expectCursorReport();
+    applyAnswers();
+    // A terminal that knows none of the requests may have printed some of them.
     write("\x1b[H\x1b[2K");
+  }
+
+  // What the answers say: ASCII shapes where the box-drawing character did not take one cell,
+  // and how graphics screens are shown. Called again when answers come late.
+  void applyAnswers() {
+    if (answers.cursorColumn) {
+      cursorReportExpected = false;
+      frameOptions.glyphs = *answers.cursorColumn == 2 ? GlyphSet::Unicode : GlyphSet::Ascii;
+    }
+    winsize ws{};
+    PixelSize kernelPixels;
+    if (::ioctl(g.outFd, TIOCGWINSZ, &ws) == 0) kernelPixels = {ws.ws_xpixel, ws.ws_ypixel};
+    const auto [columns, rows] = size();
+    const std::optional<PixelSize> found = cellSize(answers, kernelPixels, columns, rows);
+    Graphics next = chooseGraphics(answers, found, graphicsOverride, term);
+    const bool picturesWanted = next == Graphics::Sixel || next == Graphics::Kitty;
+    if (picturesWanted && glyphsLooked && !glyphs) next = fallback();
+    frameOptions.pixels =
+        next == Graphics::HalfBlocks ? PixelCells::HalfBlocks : PixelCells::Braille;
+    const PixelSize nextCell = found.value_or(kDefaultCell);
+    if (next == graphics && nextCell == cell) return;
+    if (pictures && pictures->showing()) write(pictures->erase());
+    graphics = next;
+    cell = nextCell;
+    pictures.reset();
+    if (next == Graphics::Sixel) pictures.emplace(PictureProtocol::Sixel, kFrameRows);
+    if (next == Graphics::Kitty) pictures.emplace(PictureProtocol::Kitty, kFrameRows);
+    setLeave(leaveBytes());
+    renderer.invalidate();
+  }
+
+  Graphics fallback() const { return term == "linux" ? Graphics::HalfBlocks : Graphics::Braille; }
+
+  // Whether graphics screens go out as pictures. The console font that pictures draw their
+  // characters with is read at the first graphics screen; without one, there are no pictures.
+  bool picturesReady() {
+    if (!pictures) return false;
+    if (!glyphsLooked) {
+      glyphsLooked = true;
+      glyphs = pixels::findConsoleFont();
+      if (!glyphs) applyAnswers();
+    }
+    return glyphs.has_value();
+  }
+
+  // What gives the screen back: keypad, colours, cursor, sixel scrolling, kitty pictures, and
+  // the main screen (or, on the main screen, the line under the frame).
+  std::string leaveBytes() const {
+    std::string out = keysOff();
+    out += kLeaveCommon;
+    if (graphics == Graphics::Sixel) out += "\x1b[?80l";
+    if (graphics == Graphics::Kitty) out += kittyDeleteAll();
+    if (options.alternateScreen) {
+      out += kAlternateOff;
+    } else {
+      out += "\x1b[25;1H\r\n";
+    }
+    return out;
   }
 
   // The size check: below 80 x 25 the terminal is asked once to grow; if it stays small a
@@ -416,8 +465,8 @@ struct TerminalHost::Impl {
     }
     const bool small = columns < kFrameColumns || rows < kFrameRows;
     tooSmall = small;
+    invalidateScreen();
     if (small) showSmallMessage();
-    renderer.invalidate();
   }
 
   // In place of the screen: what the terminal lacks and what to do, on a blank screen, in
@@ -435,12 +484,47 @@ struct TerminalHost::Impl {
     write(out);
   }
 
+  // What the terminal shows is unknown or about to be cleared: the next draw clears the screen
+  // and draws everything, the picture too (kitty pictures are taken away now, as a clear of the
+  // screen does not take them with it everywhere).
+  void invalidateScreen() {
+    if (pictures && pictures->showing()) write(pictures->erase());
+    renderer.invalidate();
+  }
+
+  // A graphics screen as a picture: the pixel frame of the screen scaled to the cells. The
+  // screen is kept, so the picture can be made again when the cell size changes.
+  void makePicture(const console::Screen& screen) {
+    pictureScreen = screen;
+    const PixelImage frame{pixels::kFrameWidth, pixels::kFrameHeight,
+                           pixels::drawFrameRgb(screen, *glyphs, {})};
+    const std::uint32_t background = screen.mode == console::ScreenMode::Graphics320
+                                         ? pixels::paletteRgb(screen.background)
+                                         : pixels::paletteRgb(0);
+    picture = scaleImage(frame, kFrameColumns * cell.width, kFrameRows * cell.height, background);
+  }
+
   void draw() {
-    if (!tooSmall && haveFrame) write(renderer.render(current));
+    if (tooSmall || !haveFrame) return;
+    std::string out;
+    if (picture && pictures) {
+      // The cells under a picture are blank; a screen cleared first costs no bytes for them.
+      if (!pictures->showing()) renderer.invalidate();
+      out = renderer.render(current);
+      out += pictures->render(*picture, cell.width, cell.height);
+      renderer.forgetCursor();  // a picture moves the cursor in its own way
+    } else {
+      if (pictures && pictures->showing()) {
+        out = pictures->erase();
+        renderer.invalidate();
+      }
+      out += renderer.render(current);
+    }
+    write(out);
   }
 
   void redrawAll() {
-    renderer.invalidate();
+    invalidateScreen();
     draw();
   }
 
@@ -457,16 +541,59 @@ struct TerminalHost::Impl {
       g.resumed = 0;
       g.resized = 0;
       write((options.alternateScreen ? std::string(kAlternateOn) : std::string()) + keysOn());
-      renderer.invalidate();
+      invalidateScreen();
       tooSmall = false;
       checkSize();
       draw();
     }
     if (g.resized != 0) {
       g.resized = 0;
+      if (pictures) askCellSize();
       checkSize();
       redrawAll();
     }
+  }
+
+  // After a resize the cell size may have changed too (a new font size): asked again, and until
+  // the answer comes, taken from the kernel's window size where the terminal sets it.
+  void askCellSize() {
+    answers.cell.reset();
+    answers.window.reset();
+    write(cellSizeRequest());
+    answersArrived();
+  }
+
+  // Answers that came after the start-up wait (late ones, or those asked for after a resize):
+  // where they change the cell size, the picture is made again.
+  void answersArrived() {
+    const PixelSize before = cell;
+    applyAnswers();
+    if (cell == before || !picture || !pictureScreen || !pictures) return;
+    makePicture(*pictureScreen);
+    if (drawing && !tooSmall) redrawAll();
+  }
+
+  // Takes the terminal's answers out of the bytes read. False while the bytes begin with an
+  // answer that is still arriving (they are no keys); an answer whose rest does not come is
+  // dropped after a while.
+  bool takeTerminalAnswers() {
+    std::string& bytes = keys.bytes();
+    const std::size_t before = bytes.size();
+    const TakenAnswers taken = takeAnswers(bytes, answers, cursorReportExpected);
+    if (bytes.size() != before) answersArrived();
+    if (taken.unfinished == std::string::npos) {
+      answerPending = false;
+      return true;
+    }
+    const Clock::time_point now = Clock::now();
+    if (!answerPending) answerSince = now;
+    answerPending = true;
+    if (now - answerSince >= kAnswerWait) {
+      bytes.erase(taken.unfinished);
+      answerPending = false;
+      return true;
+    }
+    return taken.unfinished > 0;
   }
 
   // --- input ---
@@ -490,7 +617,9 @@ struct TerminalHost::Impl {
   // terminal is too small no key reaches the program (a person cannot see what it would do):
   // each is refused with the bell; Ctrl-C, Ctrl-Z and Ctrl-L keep their meaning.
   std::optional<console::KeyPress> takeKey() {
-    while (const std::optional<Decoded> d = keys.next(Clock::now())) {
+    while (takeTerminalAnswers()) {
+      const std::optional<Decoded> d = keys.next(Clock::now());
+      if (!d) break;
       switch (d->kind) {
         case InputKind::Key:
           if (!tooSmall) return d->key;
@@ -554,7 +683,14 @@ void TerminalHost::present(const console::Screen& screen) {
   if (m.restored) return;
   if (!m.drawing) m.startDrawing();
   m.serviceSignals();
-  m.current = composeFrame(screen, m.frameOptions);
+  if (screen.mode != console::ScreenMode::Text && m.picturesReady()) {
+    m.current = Frame{};
+    m.makePicture(screen);
+  } else {
+    m.current = composeFrame(screen, m.frameOptions);
+    m.picture.reset();
+    m.pictureScreen.reset();
+  }
   m.haveFrame = true;
   m.draw();
 }
@@ -571,7 +707,11 @@ std::optional<console::KeyPress> TerminalHost::waitInput(std::optional<milliseco
     const Clock::time_point now = Clock::now();
     if (looked && now >= deadline) return std::nullopt;
     Clock::time_point until = deadline;
-    if (const auto keysDue = m.keys.deadline()) until = std::min(until, *keysDue);
+    if (m.answerPending) {
+      until = std::min(until, m.answerSince + kAnswerWait);
+    } else if (const auto keysDue = m.keys.deadline()) {
+      until = std::min(until, *keysDue);
+    }
     if (!m.bells.empty()) until = std::min(until, m.bells.front());
     int wait = -1;
     if (until != Clock::time_point::max()) {
@@ -623,6 +763,8 @@ void TerminalHost::restore() {
   if (m.drawing) {
     out += m.keysOff();
     out += kLeaveCommon;
+    if (m.graphics == Graphics::Sixel) out += "\x1b[?80l";
+    if (m.graphics == Graphics::Kitty) out += kittyDeleteAll();
     if (m.options.alternateScreen) {
       out += kAlternateOff;
     } else if (const auto& last = m.renderer.lastFrame(); last && !m.tooSmall) {
@@ -713,9 +855,12 @@ std::unique_ptr<TerminalHost> openTerminalHost(TerminalOptions options) {
   if (const char* noColour = std::getenv("NO_COLOR"); noColour != nullptr && *noColour != '\0') {
     impl->frameOptions.colour = false;
   }
-  if (const char* term = std::getenv("TERM"); term != nullptr && std::strcmp(term, "linux") == 0) {
-    impl->frameOptions.pixels = PixelCells::HalfBlocks;
+  if (const char* term = std::getenv("TERM"); term != nullptr) impl->term = term;
+  if (const char* graphics = std::getenv("HESTIVA_GRAPHICS"); graphics != nullptr) {
+    impl->graphicsOverride = graphics;
   }
+  // Until the terminal has answered: the fallback of its kind.
+  if (impl->term == "linux") impl->frameOptions.pixels = PixelCells::HalfBlocks;
   return std::make_unique<TerminalHost>(std::move(impl));
 }
 

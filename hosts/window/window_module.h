@@ -1,11 +1,13 @@
 #pragma once
 // The window host as a module that a program loads at run time, only when it opens a window: so
 // a run on the terminal maps no display or sound library. This header, free of SDL, is what the
-// program and the module share: the module's name, its one entry point and what it is asked.
+// program and the module share: the module's name, and its entry point, which hands the program
+// a table of plain functions. Nothing but plain values crosses between them (no exception, no
+// allocation freed on the other side), so each may carry its own C++ run-time.
+#include <cstddef>
 #include <cstdlib>
-#include <string>
 
-#include "console/host.h"
+#include "console/screen.h"
 
 namespace hestiva::hosts {
 
@@ -14,14 +16,6 @@ namespace hestiva::hosts {
 inline constexpr const char* kWindowModuleFile = "hestiva-window.so";
 // The name of the entry point, a function of type WindowModuleOpen.
 inline constexpr const char* kWindowModuleEntry = "hestiva_window_open";
-
-struct WindowRequest {
-  // The program's version: a module built with another version refuses to open, since program
-  // and module must agree on every type they share.
-  const char* version = "";
-  const char* title = "Hestiva";  // the window's title: the program's name
-  bool hidden = false;            // for tests: no window is shown
-};
 
 // Tests may name one of SDL's drivers that need no display ("dummy", "offscreen") in this
 // variable; otherwise only a real display counts.
@@ -39,8 +33,26 @@ inline bool displayNamed() {
   return false;
 }
 
-// Opens the window host, or returns null and says why in error (one line, no program name).
-// The host is deleted by its caller; the module stays loaded until the program ends.
-using WindowModuleOpen = console::Host* (*)(const WindowRequest& request, std::string& error);
+// What waitInput reports.
+enum class WindowWait : int { Key = 1, Timeout = 0, Stop = -1 };
+
+// The window host as the module hands it over: the host and the functions that work it.
+struct WindowModuleHost {
+  void* host = nullptr;
+  // Shows the screen (read only; copied by the module).
+  void (*present)(void* host, const console::Screen* screen) = nullptr;
+  // Waits up to timeoutMs (-1: without end) for a key: Key with *kind (0 character, 1 extended)
+  // and *code; Timeout; or Stop with *stopStatus (the window closed, Ctrl-C).
+  WindowWait (*waitInput)(void* host, long long timeoutMs, int* kind, int* code,
+                          int* stopStatus) = nullptr;
+  void (*beep)(void* host, int frequencyHz, int milliseconds) = nullptr;
+  void (*close)(void* host) = nullptr;
+};
+
+// Opens the window (titled with the program's name; hidden for tests) and fills *out; or says
+// why not in error (one line, no program name, cut to errorSize) and returns false. A module
+// of another version than the program refuses: both must agree on every type they share.
+using WindowModuleOpen = bool (*)(const char* version, const char* title, bool hidden,
+                                  WindowModuleHost* out, char* error, std::size_t errorSize);
 
 }  // namespace hestiva::hosts

@@ -23,6 +23,10 @@
 #include <vector>
 
 #include "console/screen.h"
+#include "hosts/pixels/console_font.h"
+#include "hosts/pixels/frame.h"
+#include "hosts/terminal/picture.h"
+#include "tests/hosts/picture_decoders.h"
 #include "tests/support/screens.h"
 
 namespace hestiva::terminal {
@@ -44,13 +48,30 @@ console::Screen menuScreen() {
   return s;
 }
 
+// What a terminal answers to a request of the host.
+struct Reply {
+  std::string request;
+  std::string answer;
+};
+using Replies = std::vector<Reply>;
+
+// The device attributes of xterm in its default VT420 mode: no sixel.
+constexpr std::string_view kXtermAttributes = "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c";
+
 // A child process on a pseudo-terminal of the given size, running body with a report pipe.
 class PtyProgram {
  public:
-  // probeAnswer: what the terminal answers to the cursor position request of the width probe.
+  // probeAnswer: what the terminal answers to the cursor position request of the width probe;
+  // it answers the device attributes request as xterm does.
   PtyProgram(std::function<int(int report)> body, unsigned short columns = 80,
              unsigned short rows = 25, std::string probeAnswer = "\x1b[1;2R")
-      : probeAnswer_(std::move(probeAnswer)) {
+      : PtyProgram(std::move(body), columns, rows,
+                   Replies{{"\x1b[6n", std::move(probeAnswer)},
+                           {"\x1b[c", std::string(kXtermAttributes)}}) {}
+  // A terminal that answers each request with its reply (and nothing else).
+  PtyProgram(std::function<int(int report)> body, unsigned short columns, unsigned short rows,
+             Replies replies)
+      : replies_(std::move(replies)), answered_(replies_.size(), 0) {
     int pipeFds[2];
     if (::pipe(pipeFds) != 0) std::abort();
     winsize ws{};
@@ -61,6 +82,7 @@ class PtyProgram {
       ::close(pipeFds[0]);
       ::setenv("TERM", "xterm", 1);
       ::unsetenv("NO_COLOR");
+      ::unsetenv("HESTIVA_GRAPHICS");
       // As a program started from an interactive shell: no signal ignored.
       for (int sig : {SIGINT, SIGQUIT, SIGHUP, SIGTERM, SIGPIPE, SIGTSTP}) ::signal(sig, SIG_DFL);
       ::_exit(body(pipeFds[1]));
@@ -89,6 +111,15 @@ class PtyProgram {
   }
   void type(std::string_view bytes) const {
     [[maybe_unused]] ssize_t n = ::write(master_, bytes.data(), bytes.size());
+  }
+  // Reads until the host has written nothing more for a while.
+  void settle() {
+    std::size_t size;
+    do {
+      size = output_.size();
+      std::this_thread::sleep_for(50ms);
+      pump([] { return true; });
+    } while (output_.size() != size);
   }
   // Everything the host wrote from now on counts for the next wait.
   void mark() {
@@ -138,9 +169,12 @@ class PtyProgram {
       while ((n = ::read(report_, buffer, sizeof buffer)) > 0) {
         reports_.append(buffer, static_cast<std::size_t>(n));
       }
-      for (std::size_t at; (at = output_.find("\x1b[6n", answered_)) != std::string::npos;) {
-        answered_ = at + 4;
-        type(probeAnswer_);
+      for (std::size_t i = 0; i < replies_.size(); ++i) {
+        const Reply& r = replies_[i];
+        for (std::size_t at; (at = output_.find(r.request, answered_[i])) != std::string::npos;) {
+          answered_[i] = at + r.request.size();
+          type(r.answer);
+        }
       }
       if (done()) return true;
       if (std::chrono::steady_clock::now() > until) return false;
@@ -149,7 +183,8 @@ class PtyProgram {
     }
   }
 
-  std::string probeAnswer_;
+  Replies replies_;
+  std::vector<std::size_t> answered_;  // where each request was last answered
   pid_t pid_ = -1;
   int master_ = -1;
   int report_ = -1;
@@ -157,7 +192,6 @@ class PtyProgram {
   std::string output_;
   std::string reports_;
   std::size_t searched_ = 0;
-  std::size_t answered_ = 0;
 };
 
 void say(int fd, const std::string& text) {
@@ -449,6 +483,255 @@ TEST(TerminalHost, WaitingUsesNoProcessorTime) {
   ASSERT_TRUE(p.waitForReport("\n"));
   EXPECT_EQ(p.reports(), "key no waited 1 cpu 1\n");
   p.wait();
+}
+
+// --- the start-up burst ---
+
+// The program side: opens the host, shows the menu screen and says how long that took, then
+// reports keys.
+int timedStart(int report) {
+  const auto start = std::chrono::steady_clock::now();
+  auto host = openTerminalHost({});
+  if (!host) return 90;
+  host->present(menuScreen());
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - start);
+  say(report, "shown in " + std::to_string(took.count()) + "\n");
+  try {
+    for (;;) {
+      if (const auto key = host->waitInput(std::nullopt)) {
+        say(report, "c" + std::to_string(int{key->code}) + "\n");
+      }
+    }
+  } catch (const console::ProgramStop& stop) {
+    host->restore();
+    return stop.status;
+  }
+}
+
+int shownIn(const std::string& reports) {
+  const std::size_t at = reports.find("shown in ");
+  return at == std::string::npos ? -1 : std::stoi(reports.substr(at + 9));
+}
+
+// kitty's answers to the whole burst, as recorded from kitty 0.26.5.
+const Replies kKittyReplies = {{"\x1b[6n", "\x1b[1;2R"},
+                               {"\x1b[16t", "\x1b[6;16;8t"},
+                               {"\x1b[14t", "\x1b[4;400;640t"},
+                               {"a=q", "\x1b_Gi=31;OK\x1b\\"},
+                               {"\x1b[c", "\x1b[?62;c"}};
+
+TEST(TerminalHost, OnlyATerminalThatAnswersNothingIsWaitedFor) {
+  // The wait for a silent terminal is 200 ms; one that answers ends it with its answers.
+  PtyProgram answering(timedStart, 80, 25, kKittyReplies);
+  ASSERT_TRUE(answering.waitForReport("\n"));
+  EXPECT_LT(shownIn(answering.reports()), 150) << answering.reports();
+  answering.type("\x03");
+  answering.wait();
+
+  PtyProgram silent(timedStart, 80, 25, Replies{});
+  ASSERT_TRUE(silent.waitForReport("\n"));
+  EXPECT_GE(shownIn(silent.reports()), 190) << silent.reports();
+  ASSERT_TRUE(silent.waitForOutput(" Hestiva (Ver. 1.20)")) << "and it still draws the screen";
+  const std::string& out = silent.output();
+  EXPECT_NE(out.find("\x1b[6n"), std::string::npos);
+  EXPECT_LT(out.find("\x1b[6n"), out.find("\x1b[c")) << "the device attributes come last";
+  silent.type("\x03");
+  silent.wait();
+}
+
+TEST(TerminalHost, NoAnswerOfTheTerminalArrivesAsAKey) {
+  PtyProgram p(timedStart, 80, 25, kKittyReplies);
+  ASSERT_TRUE(p.waitForReport("\n"));
+  p.type("q");
+  ASSERT_TRUE(p.waitForReport("c113\n"));
+  // Answers that come late, or twice, among keys; one cut in two by the line.
+  p.type("\x1b_Gi=31;OK\x1b\\\x1b[?62;cw\x1b[6;16;8t");
+  p.type("\x1b_Gi=31;O");
+  std::this_thread::sleep_for(60ms);  // longer than an Escape key's wait
+  p.type("K\x1b\\e");
+  ASSERT_TRUE(p.waitForReport("c101\n"));
+  const std::string& reports = p.reports();
+  EXPECT_EQ(reports.substr(reports.find('\n') + 1), "c113\nc119\nc101\n");
+  p.type("\x03");
+  p.wait();
+}
+
+// --- pictures ---
+
+// A 320-dot screen as the pie chart leaves it: a title, an ellipse's top and bottom rows and a
+// radius line, the closing line on the last row.
+console::Screen chartScreen() {
+  console::Screen s = testing::blankGraphicsScreen(console::ScreenMode::Graphics320);
+  auto text = [&](int row, int column, std::string_view t) {
+    for (std::size_t i = 0; i < t.size(); ++i) {
+      s.pages[0][static_cast<std::size_t>((row - 1) * 40 + column - 1) + i].code =
+          static_cast<std::uint8_t>(t[i]);
+    }
+  };
+  text(1, 12, "HOT WATER USAGE");
+  text(25, 1, "     When ready, hit any key.");
+  for (int x = 116; x <= 204; ++x) {
+    s.pixels[static_cast<std::size_t>(60 * 320 + x)] = 3;
+    s.pixels[static_cast<std::size_t>(140 * 320 + x)] = 3;
+  }
+  for (int x = 160; x <= 204; ++x) s.pixels[static_cast<std::size_t>(100 * 320 + x)] = 3;
+  return s;
+}
+
+// The program side: the chart, then a dot in cell row 3, then the menu screen; each after a key.
+int showPictures(int report) {
+  auto host = openTerminalHost({});
+  if (!host) return 90;
+  try {
+    console::Screen chart = chartScreen();
+    host->present(chart);
+    say(report, "chart\n");
+    while (!host->waitInput(std::nullopt)) {
+    }
+    chart.pixels[static_cast<std::size_t>(20 * 320 + 33)] = 2;
+    host->present(chart);
+    say(report, "dot\n");
+    while (!host->waitInput(std::nullopt)) {
+    }
+    host->present(menuScreen());
+    say(report, "menu\n");
+    for (;;) host->waitInput(std::nullopt);
+  } catch (const console::ProgramStop& stop) {
+    host->restore();
+    return stop.status;
+  }
+}
+
+// The picture a terminal of 8 x 16 cells should show for a screen: the host frame scaled.
+PixelImage expectedPicture(const console::Screen& screen, const pixels::Glyphs& glyphs) {
+  const PixelImage frame{pixels::kFrameWidth, pixels::kFrameHeight,
+                         pixels::drawFrameRgb(screen, glyphs, {})};
+  return scaleImage(frame, 640, 400, pixels::paletteRgb(screen.background));
+}
+
+// A picture in the host's output, with the cell row its cursor position put it at.
+struct Placed {
+  int row = 0;
+  bool displayMode = false;
+  std::size_t at = 0;  // where the picture starts in the output
+};
+
+std::vector<Placed> placedPictures(const std::string& out) {
+  std::vector<Placed> found;
+  for (std::size_t at = 0; (at = out.find('\x1b', at)) != std::string::npos; ++at) {
+    const bool sixel = out.compare(at, 2, "\x1bP") == 0;
+    const bool kitty = out.compare(at, 6, "\x1b_Ga=T") == 0;
+    if (!sixel && !kitty) continue;
+    Placed p;
+    p.at = at;
+    const std::size_t position = out.rfind("\x1b[", at);
+    EXPECT_NE(position, std::string::npos);
+    EXPECT_EQ(out[at - 1], 'H') << "a picture without a cursor position before it";
+    const std::string numbers = out.substr(position + 2, at - 1 - position - 2);
+    p.row = numbers.empty() ? 1 : std::stoi(numbers);
+    p.displayMode = position >= 6 && out.compare(position - 6, 6, "\x1b[?80h") == 0;
+    found.push_back(p);
+  }
+  return found;
+}
+
+// Compares the decoded pixels of a picture with rows top.. of the expected picture.
+int wrongPixels(const readback::Canvas& canvas, const PixelImage& want, int top, bool sixel) {
+  int wrong = 0;
+  for (int y = 0; y < canvas.height; ++y) {
+    for (int x = 0; x < canvas.width; ++x) {
+      const std::uint32_t rgb = want.at(x, top + y);
+      wrong += canvas.at(x, y) != (sixel ? readback::throughPercent(rgb) : rgb);
+    }
+  }
+  return wrong;
+}
+
+struct ProtocolCase {
+  const char* name;
+  Replies replies;
+  bool sixel;
+};
+
+TEST(TerminalHost, GraphicsScreensAsPicturesWhereTheTerminalShowsThem) {
+  const auto glyphs = pixels::findConsoleFont();
+  if (!glyphs) GTEST_SKIP() << "no console font installed (console-setup-linux)";
+  const ProtocolCase cases[] = {
+      {"sixel (xterm -ti vt340 with its cell size)",
+       {{"\x1b[6n", "\x1b[1;2R"},
+        {"\x1b[16t", "\x1b[6;16;8t"},
+        {"\x1b[c", "\x1b[?63;1;2;4;6;9;15;16;22;28c"}},
+       true},
+      {"kitty", kKittyReplies, false},
+  };
+  for (const ProtocolCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtyProgram p(showPictures, 80, 25, c.replies);
+    ASSERT_TRUE(p.waitForReport("chart\n"));
+    p.settle();
+    console::Screen chart = chartScreen();
+    PixelImage want = expectedPicture(chart, *glyphs);
+    const std::string& out = p.output();
+    // The whole picture: sixel as one picture from the top left in display mode (it reaches the
+    // last row), kitty as one picture a cell row.
+    std::vector<Placed> placed = placedPictures(out);
+    ASSERT_EQ(placed.size(), c.sixel ? 1u : 25u);
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+      const Placed& at = placed[i];
+      if (c.sixel) {
+        EXPECT_TRUE(at.displayMode);
+        const readback::SixelPicture picture = readback::decodeSixel(out.substr(at.at));
+        ASSERT_EQ(picture.error, "");
+        ASSERT_EQ(picture.canvas.width, 640);
+        ASSERT_EQ(picture.canvas.height, 400);
+        EXPECT_EQ(wrongPixels(picture.canvas, want, 0, true), 0);
+      } else {
+        EXPECT_EQ(at.row, static_cast<int>(i) + 1);
+        const readback::KittyPicture picture = readback::decodeKitty(out.substr(at.at));
+        ASSERT_EQ(picture.error, "");
+        EXPECT_EQ(picture.keys.at("c"), "80");
+        EXPECT_EQ(picture.keys.at("r"), "1");
+        ASSERT_EQ(picture.canvas.height, 16);
+        EXPECT_EQ(wrongPixels(picture.canvas, want, 16 * static_cast<int>(i), false), 0) << i;
+      }
+    }
+    EXPECT_EQ(out.find("HOT"), std::string::npos) << "no text of the screen as characters";
+
+    // A dot in cell row 3: that row alone goes out.
+    p.mark();
+    p.type("n");
+    ASSERT_TRUE(p.waitForReport("dot\n"));
+    p.settle();
+    chart.pixels[static_cast<std::size_t>(20 * 320 + 33)] = 2;
+    want = expectedPicture(chart, *glyphs);
+    const std::string strip = p.outputSinceMark();
+    placed = placedPictures(strip);
+    ASSERT_EQ(placed.size(), 1u) << "only the changed row";
+    EXPECT_EQ(placed[0].row, 3);
+    const readback::Canvas canvas = c.sixel
+                                        ? readback::decodeSixel(strip.substr(placed[0].at)).canvas
+                                        : readback::decodeKitty(strip.substr(placed[0].at)).canvas;
+    ASSERT_EQ(canvas.height, 16);
+    EXPECT_EQ(wrongPixels(canvas, want, 32, c.sixel), 0);
+
+    // Back to text: the picture is taken away and the text drawn as cells.
+    p.mark();
+    p.type("n");
+    ASSERT_TRUE(p.waitForReport("menu\n"));
+    ASSERT_TRUE(p.waitForOutput(" Hestiva (Ver. 1.20)"));
+    const std::string back = p.outputSinceMark();
+    const std::size_t clear = back.find("\x1b[2J");
+    ASSERT_NE(clear, std::string::npos);
+    if (!c.sixel) {
+      EXPECT_LT(back.find("\x1b_Ga=d,d=A,q=2\x1b\\"), clear);
+    }
+    p.type("\x03");
+    p.wait();
+    const std::string& all = p.output();
+    EXPECT_EQ(all.find("\x1b_G", all.rfind("\x1b[?1049l")), std::string::npos)
+        << "nothing for pictures after the terminal is given back";
+  }
 }
 
 TEST(TerminalHost, WithoutATerminalThereIsNoHost) {

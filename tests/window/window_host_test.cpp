@@ -178,8 +178,8 @@ TEST(WindowScaling, FourByThreeLetterboxAndWholeFirstStep) {
   }
 }
 
-// The module the programs load: its entry point opens the host, which draws and whose stop
-// reaches the program as its own exception type.
+// The module the programs load: its entry point opens the host, which draws, takes keys and
+// reports a stop as a value (no exception crosses out of the module).
 TEST(WindowModule, OpensTheHostAcrossTheModuleBoundary) {
   const std::string path = std::string(HESTIVA_BINARY_DIR) + "/programs/" + kWindowModuleFile;
   void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -188,18 +188,34 @@ TEST(WindowModule, OpensTheHostAcrossTheModuleBoundary) {
   ASSERT_NE(open, nullptr);
   setenv(kTestDriverVariable, "dummy", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
-  std::string error;
-  EXPECT_EQ(open({.version = "0.0", .title = "setup"}, error), nullptr);
-  EXPECT_NE(error.find("version"), std::string::npos) << error;
+  WindowModuleHost m;
+  char error[200] = "";
+  EXPECT_FALSE(open("0.0", "setup", true, &m, error, sizeof error));
+  EXPECT_STREQ(error,
+               ("the window module is version " HESTIVA_VERSION ", not 0.0 like the program"));
+  char tiny[8] = "";
+  EXPECT_FALSE(open("0.0", "setup", true, &m, tiny, sizeof tiny));
+  EXPECT_STREQ(tiny, "the win");  // cut to the room given
 
-  std::unique_ptr<console::Host> host(open({.version = HESTIVA_VERSION, .hidden = true}, error));
-  ASSERT_NE(host, nullptr) << error;
-  host->present(blankTextScreen());
-  SDL_Event quit{};
-  quit.type = SDL_QUIT;
-  // The module and this test share the one SDL library, so the event reaches the module's host.
-  SDL_PushEvent(&quit);
-  EXPECT_THROW(host->waitInput(std::chrono::milliseconds(500)), console::ProgramStop);
+  ASSERT_TRUE(open(HESTIVA_VERSION, "Hestiva", true, &m, error, sizeof error)) << error;
+  const Screen s = blankTextScreen();
+  m.present(m.host, &s);
+  int kind = -1, code = -1, status = -1;
+  EXPECT_EQ(m.waitInput(m.host, 10, &kind, &code, &status), WindowWait::Timeout);
+  // The module and this test share the one SDL library, so events reach the module's host.
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = SDLK_F10;
+  SDL_PushEvent(&e);
+  EXPECT_EQ(m.waitInput(m.host, 500, &kind, &code, &status), WindowWait::Key);
+  EXPECT_EQ(std::pair(kind, code), std::pair(1, 68));
+  e.key.keysym.sym = SDLK_c;
+  e.key.keysym.mod = KMOD_LCTRL;
+  SDL_PushEvent(&e);
+  EXPECT_EQ(m.waitInput(m.host, 500, &kind, &code, &status), WindowWait::Stop);
+  EXPECT_EQ(status, 130);
+  m.beep(m.host, 800, 10);
+  m.close(m.host);
 }
 
 }  // namespace
