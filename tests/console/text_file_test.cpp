@@ -161,7 +161,7 @@ TEST_F(TextFileTest, OutputErrorNumbers) {
   EXPECT_TRUE(entries().empty());
 }
 
-TEST_F(TextFileTest, ReadOnlyFilesAndFoldersAreError70) {
+TEST_F(TextFileTest, ReadOnlyFilesAndDirectoriesAreError70) {
   put("LOCKED.DAT", "keep");
   files.setReadOnly("LOCKED.DAT");
   EXPECT_EQ(errorOf([&] { OutputFile f(files, "LOCKED.DAT"); }), 70);

@@ -5,7 +5,9 @@
 #include "hosts/posix/posix_file_system.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -90,15 +92,37 @@ TEST_F(PosixFileSystemTest, NamesAreTakenFromTheRootUnlessAbsolute) {
 }
 
 TEST_F(PosixFileSystemTest, ReadOnlyFilesAndFoldersAreError70) {
-  if (::geteuid() == 0)
-    GTEST_SKIP() << "permissions do not bind root (the file system in memory "
-                    "checks the same rule)";
+  // Permissions do not bind root: run as root, the writes are tried by a child process that has
+  // become the ordinary user who owns the folder.
+  constexpr int kCannotDropRoot = 255;
+  const passwd* nobody = ::getpwnam("nobody");
+  const bool root = ::geteuid() == 0;
+  if (root && nobody == nullptr) GTEST_SKIP() << "no ordinary user to write as";
+  const auto asOwner = [&](const std::function<void()>& step) {
+    if (!root) return errorOf(step);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      if (::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0) ::_exit(kCannotDropRoot);
+      ::_exit(errorOf(step));
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
   temp.write("LOCKED.DAT", "keep");
+  if (root) {
+    ASSERT_EQ(::chown(temp.path().c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    ASSERT_EQ(::chown(path("LOCKED.DAT").c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+  }
+  const int free = asOwner([&] { files.writeFile("FREE.DAT")->commit(); });
+  if (free == kCannotDropRoot) GTEST_SKIP() << "this process may not become an ordinary user";
+  EXPECT_EQ(free, 0) << "the folder is theirs";
   fs::permissions(path("LOCKED.DAT"), fs::perms::owner_read);
-  EXPECT_EQ(errorOf([&] { files.writeFile("LOCKED.DAT"); }), 70);
+  EXPECT_EQ(asOwner([&] { files.writeFile("LOCKED.DAT"); }), 70);
   EXPECT_EQ(temp.files().at("LOCKED.DAT"), "keep");
   fs::permissions(temp.path(), fs::perms::owner_read | fs::perms::owner_exec);
-  EXPECT_EQ(errorOf([&] { files.writeFile("NEW.DAT"); }), 70);
+  EXPECT_EQ(asOwner([&] { files.writeFile("NEW.DAT"); }), 70);
+  EXPECT_EQ(entries(), (std::vector<std::string>{"FREE.DAT", "LOCKED.DAT"}));
 }
 
 TEST(PosixFileErrors, SystemErrorsMapToTheProgramsNumbers) {
