@@ -16,12 +16,13 @@ namespace hestiva::calculators {
 namespace {
 
 using console::Single;
+using testing::optionSession;
 using testing::programSession;
 using testing::promptRow;
 using testing::upTo;
 
-// Welcome screen, then option 1 from the main menu.
-constexpr const char* kStart = "{Enter}1";
+// The option the tests start from the main menu.
+constexpr int kOption = 1;
 // The questions of option 1 answered with their defaults: the seven uses and the other use; then
 // also the two temperatures; then also the fuel (empty: gas) and the price.
 const std::string kEightUses = "{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}";
@@ -35,7 +36,7 @@ const std::string kChartRow =
 // The whole screen of this run is the golden case hot_water_default; here, what it leaves in
 // the run state for the other options.
 TEST(HotWaterOption, DefaultHouseholdOnGas) {
-  const auto run = programSession(std::string(kStart) + kAllDefaults);
+  const auto run = optionSession(kOption, kAllDefaults);
   const shell::RunState& st = run->state;
   EXPECT_EQ(st.hotWaterAnnualEnergy, Single(35758000));
   EXPECT_EQ(st.fuelType, Single(3));
@@ -43,7 +44,7 @@ TEST(HotWaterOption, DefaultHouseholdOnGas) {
 }
 
 TEST(HotWaterOption, ElectricityHasTheSmallerStandbyAllowance) {
-  const auto run = programSession(kStart + kUsesAndTemperatures + "E{Enter}{Enter}");
+  const auto run = optionSession(kOption, kUsesAndTemperatures + "E{Enter}{Enter}");
   EXPECT_EQ(run->trimmedRow(16), kFuelQuestion + " E");
   EXPECT_EQ(run->trimmedRow(17), "Enter fuel cost ($/kwh)  [   .35 ]");
   EXPECT_EQ(run->trimmedRow(20), "Estimated annual energy used is         33,158,000.");
@@ -63,7 +64,7 @@ TEST(HotWaterOption, FuelRepliesByTheirInitial) {
                         {"g", 3, "$/100 ft^3"},
                         {"Propane", 4, "$/gal"}};
   for (const Case& c : cases) {
-    const auto run = programSession(kStart + kUsesAndTemperatures + c.reply + "{Enter}");
+    const auto run = optionSession(kOption, kUsesAndTemperatures + c.reply + "{Enter}");
     EXPECT_EQ(run->state.fuelType, Single(c.fuelType)) << c.reply;
     EXPECT_EQ(run->trimmedRow(17), std::string("Enter fuel cost (") + c.costUnit + ")  [   .35 ]")
         << c.reply;
@@ -71,7 +72,7 @@ TEST(HotWaterOption, FuelRepliesByTheirInitial) {
 }
 
 TEST(HotWaterOption, UnknownFuelAsksAgainOnTheNextLine) {
-  const auto run = programSession(kStart + kUsesAndTemperatures + "x{Enter}{Enter}{Enter}");
+  const auto run = optionSession(kOption, kUsesAndTemperatures + "x{Enter}{Enter}{Enter}");
   EXPECT_EQ(run->trimmedRow(16), kFuelQuestion + " x");
   EXPECT_EQ(run->trimmedRow(17), "Enter fuel type : (E)lectricty,(O)il,(G)as, or (P)ropane [G]?");
   EXPECT_EQ(run->trimmedRow(18), "Enter fuel cost ($/100 ft^3)  [   .35 ]");
@@ -81,9 +82,9 @@ TEST(HotWaterOption, UnknownFuelAsksAgainOnTheNextLine) {
 TEST(HotWaterOption, TypedAnswersAreKeptAsTheNextDefaults) {
   // Option 1 twice: the second run offers the first run's answers.
   const auto run =
-      programSession(std::string(kStart) +
-                     "10{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}100{Enter}45{Enter}"
-                     "130{Enter}o{Enter}1.25{Enter}1{Enter}");
+      optionSession(kOption,
+                    "10{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}100{Enter}45{Enter}"
+                    "130{Enter}o{Enter}1.25{Enter}1{Enter}");
   EXPECT_EQ(run->trimmedRow(3), promptRow("BATH/SHOWER", "10.00"));
   const shell::RunState& st = run->state;
   EXPECT_EQ(st.weeklyUses[1], Single(10));
@@ -96,14 +97,14 @@ TEST(HotWaterOption, TypedAnswersAreKeptAsTheNextDefaults) {
 
 TEST(HotWaterOption, AnOutletBelowTheInletGivesANegativeRise) {
   // -90 degrees: -28,158 thousand BTU of water energy, then the standby allowance of 7,600.
-  const auto run = programSession(kStart + kEightUses + "140{Enter}50{Enter}{Enter}{Enter}");
+  const auto run = optionSession(kOption, kEightUses + "140{Enter}50{Enter}{Enter}{Enter}");
   EXPECT_EQ(run->state.hotWaterAnnualEnergy, Single(-20558000));
   EXPECT_EQ(run->trimmedRow(20), "Estimated annual energy used is         %-20,558,000.");
   EXPECT_EQ(run->trimmedRow(21), "Estimated annual cost to heat water is     -$73.54");
 }
 
 TEST(HotWaterOption, F3AtTheFirstQuestionGoesStraightToTheResults) {
-  const auto run = programSession(std::string(kStart) + "{F3}");
+  const auto run = optionSession(kOption, "{F3}");
   EXPECT_EQ(run->trimmedRow(3), promptRow("BATH/SHOWER", "21.00"));
   EXPECT_EQ(run->trimmedRow(4), "");
   EXPECT_EQ(run->trimmedRow(5), "Total weekly hot water use is  722  gallons");
@@ -119,7 +120,7 @@ TEST(HotWaterOption, F3AtTheFirstQuestionGoesStraightToTheResults) {
 TEST(HotWaterOption, F3AtTheInletTemperatureStillAsksForTheFuelButNotThePrice) {
   // Typing 12 before F3 changes nothing: the interrupted question keeps its value. The outlet
   // question returns at once, dropping the key typed ahead of it ("z").
-  const auto run = programSession(kStart + kEightUses + "12{F3}z{Enter}");
+  const auto run = optionSession(kOption, kEightUses + "12{F3}z{Enter}");
   EXPECT_EQ(run->trimmedRow(15), promptRow("Temperature of hot water outlet", "140.00"));
   EXPECT_EQ(run->trimmedRow(16), kFuelQuestion);
   EXPECT_EQ(run->trimmedRow(17), "");
@@ -132,7 +133,7 @@ TEST(HotWaterOption, F3AtTheInletTemperatureStillAsksForTheFuelButNotThePrice) {
 TEST(HotWaterOption, F2TakesEveryLaterDefaultButStillAsksTheFuel) {
   // 30 is taken; each later numeric question returns at once and drops one key typed ahead of
   // it ("z"): nine before the fuel question, one at the price.
-  const auto run = programSession(std::string(kStart) + "30{F2}zzzzzzzzz{Enter}z");
+  const auto run = optionSession(kOption, "30{F2}zzzzzzzzz{Enter}z");
   EXPECT_EQ(run->trimmedRow(4), promptRow("LAUNDRY (HOT WATER)", "3.00"));
   EXPECT_EQ(run->trimmedRow(12), "Total weekly hot water use is  857  gallons");
   EXPECT_EQ(run->trimmedRow(16), kFuelQuestion);
@@ -157,8 +158,8 @@ TEST(HotWaterOption, MetricVolumesAndTemperatures) {
 
 TEST(HotWaterOption, F6DuringTheOtherUseTakesTheAnswerInLiters) {
   // Offered as 50 gallons; after F6 the accepted 50 is read as liters.
-  const auto run = programSession(std::string(kStart) +
-                                  "{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{F6}{Enter}");
+  const auto run =
+      optionSession(kOption, "{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{F6}{Enter}");
   EXPECT_EQ(run->trimmedRow(10), promptRow("OTHER HOT WATER USAGE", "50.00"));
   EXPECT_EQ(console::freeForm(run->state.weeklyUses[8]), " 13.1925");
   EXPECT_NE(run->trimmedRow(12).find(" liters"), std::string::npos) << run->trimmedRow(12);
@@ -166,7 +167,7 @@ TEST(HotWaterOption, F6DuringTheOtherUseTakesTheAnswerInLiters) {
 }
 
 TEST(HotWaterOption, ANumericChartReplyStartsThatOption) {
-  const auto run = programSession(std::string(kStart) + kAllDefaults + "3{Enter}");
+  const auto run = optionSession(kOption, kAllDefaults + "3{Enter}");
   // No chart; the main menu starts option 3 at once.
   EXPECT_EQ(run->lastFrame().mode, console::ScreenMode::Text);
   EXPECT_NE(run->trimmedRow(25).find("Mode is ENERGY LOAD."), std::string::npos)
@@ -174,14 +175,14 @@ TEST(HotWaterOption, ANumericChartReplyStartsThatOption) {
 }
 
 TEST(HotWaterOption, NoChartQuestionOnAMonochromeDisplay) {
-  const auto run = programSession(std::string(kStart) + kAllDefaults,
-                                  hestiva::testing::defaultInitialValues(/*monochrome=*/true));
+  const auto run = optionSession(kOption, kAllDefaults,
+                                 hestiva::testing::defaultInitialValues(/*monochrome=*/true));
   EXPECT_EQ(run->trimmedRow(21), "Estimated annual cost to heat water is     $182.70");
   EXPECT_EQ(run->trimmedRow(25).substr(0, 34), "     When ready, hit any key.     ");
 }
 
 TEST(HotWaterOption, YesDrawsThePieChartOfTheWeeklyUseCounts) {
-  const auto run = programSession(std::string(kStart) + kAllDefaults + "yes{Enter}");
+  const auto run = optionSession(kOption, kAllDefaults + "yes{Enter}");
   EXPECT_EQ(run->lastFrame().mode, console::ScreenMode::Graphics320);
   const shell::RunState& st = run->state;
   EXPECT_EQ(st.chartTitle, "HOT WATER USAGE");
@@ -196,7 +197,7 @@ TEST(HotWaterOption, YesDrawsThePieChartOfTheWeeklyUseCounts) {
 }
 
 TEST(HotWaterOption, AfterThePieChartTheTextScreenComesBack) {
-  const auto run = programSession(std::string(kStart) + kAllDefaults + "y{Enter}x");
+  const auto run = optionSession(kOption, kAllDefaults + "y{Enter}x");
   EXPECT_EQ(run->lastFrame().mode, console::ScreenMode::Text);
   EXPECT_EQ(run->lastFrame().width, 80);
   EXPECT_NE(run->trimmedRow(22).find("Choose an option:"), std::string::npos)

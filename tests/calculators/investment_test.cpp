@@ -15,11 +15,13 @@ namespace hestiva::calculators {
 namespace {
 
 using console::Single;
+using testing::optionSession;
 using testing::programSession;
 using testing::promptRow;
 using testing::upTo;
 
-constexpr const char* kStart = "{Enter}4";
+// The option the tests start from the main menu.
+constexpr int kOption = 4;
 // Inflation 6, yield 9, escalation 12, cost 450, heating 8 million BTU of oil at 1.20 a gallon,
 // cooling 4 million BTU of electricity at 0.07 a kilowatt-hour.
 constexpr const char* kExample =
@@ -38,7 +40,7 @@ std::string tableRow(const char* year, const char* savings, const char* capital,
 const std::string kPause = "     When ready, hit any key.     ";
 
 TEST(InvestmentOption, TheExampleInvestmentPaysForItselfInTheSecondYear) {
-  const auto run = programSession(std::string(kStart) + kExample);
+  const auto run = optionSession(kOption, kExample);
   EXPECT_EQ(run->trimmedRow(1), "");
   EXPECT_EQ(run->trimmedRow(3),
             "          Present value of       Present value if       Net savings of");
@@ -62,18 +64,14 @@ TEST(InvestmentOption, TheExampleInvestmentPaysForItselfInTheSecondYear) {
 }
 
 TEST(InvestmentOption, TheQuestionsAndTheirFuelQuestions) {
-  const auto run = programSession(std::string(kStart) + kExample);
+  const auto run = optionSession(kOption, kExample);
   // The dialogue screen as it waited for the last fuel reply.
   const console::Screen* dialogue = nullptr;
   for (const console::Screen& screen : run->host.screens()) {
     if (testing::row(screen, 10).starts_with("Enter fuel type")) dialogue = &screen;
   }
   ASSERT_NE(dialogue, nullptr);
-  auto row = [&](int r) {
-    std::string text = testing::row(*dialogue, r);
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-  };
+  auto row = [&](int r) { return testing::trimmedRow(*dialogue, r); };
   EXPECT_EQ(row(1), promptRow("General inflation rate (percent)", "6.00") + " 6");
   EXPECT_EQ(row(2), promptRow("Investment yield rate (percent)", "9.00") + " 9");
   EXPECT_EQ(row(3), promptRow("Fuel escalation rate (percent)", "11.00") + " 12");
@@ -88,8 +86,8 @@ TEST(InvestmentOption, TheQuestionsAndTheirFuelQuestions) {
 }
 
 TEST(InvestmentOption, AFuelReplyThatIsNoFuelIsAskedAgain) {
-  const auto run = programSession(std::string(kStart) +
-                                  "{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}water{Enter}{Enter}");
+  const auto run =
+      optionSession(kOption, "{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}water{Enter}{Enter}");
   // An empty reply means gas: 7.5 dollars per 100 cubic feet is 7500 dollars per million BTU.
   EXPECT_EQ(run->state.fuelType, Single(3));
   EXPECT_EQ(run->state.heatingPricePerMillionBtu, Single(7500));
@@ -98,23 +96,23 @@ TEST(InvestmentOption, AFuelReplyThatIsNoFuelIsAskedAgain) {
 }
 
 TEST(InvestmentOption, GasIsPricedPerThousandCubicFeet) {
-  const auto run = programSession(std::string(kStart) +
-                                  "{Enter}{Enter}{Enter}{Enter}{Enter}0.59{Enter}g{Enter}{F3}");
+  const auto run =
+      optionSession(kOption, "{Enter}{Enter}{Enter}{Enter}{Enter}0.59{Enter}g{Enter}{F3}");
   EXPECT_EQ(run->state.heatingPricePerMillionBtu, Single(590));
   EXPECT_EQ(run->state.heatingCost, Single(0.59f));
 }
 
 TEST(InvestmentOption, AFirstYearAlreadyPositiveWritesNoMessage) {
   // A cheap improvement: 50 dollars.
-  const auto run = programSession(
-      std::string(kStart) +
+  const auto run = optionSession(
+      kOption,
       "6{Enter}9{Enter}12{Enter}50{Enter}8{Enter}1.2{Enter}o{Enter}4{Enter}.07{Enter}e{Enter}");
   EXPECT_EQ(run->trimmedRow(7), tableRow("1", "159.16", "51.42", "107.75"));
   EXPECT_EQ(run->trimmedRow(22), "");
 }
 
 TEST(InvestmentOption, F3AtTheFirstQuestionUsesStoredValuesAndPricesOfZero) {
-  const auto run = programSession(std::string(kStart) + "{F3}");
+  const auto run = optionSession(kOption, "{F3}");
   EXPECT_EQ(run->trimmedRow(7), tableRow("1", "0.00", "462.74", "-462.74"));
   EXPECT_EQ(run->trimmedRow(16), tableRow("10", "0.00", "594.87", "-594.87"));
   EXPECT_EQ(run->trimmedRow(22),
@@ -124,15 +122,15 @@ TEST(InvestmentOption, F3AtTheFirstQuestionUsesStoredValuesAndPricesOfZero) {
 
 TEST(InvestmentOption, F3LaterKeepsThePricesOfTheLastRunThatReachedThem) {
   // The example once, then again with F3 at the first question.
-  const auto run = programSession(std::string(kStart) + kExample + "4{F3}");
+  const auto run = optionSession(kOption, std::string(kExample) + "4{F3}");
   EXPECT_EQ(run->trimmedRow(7), tableRow("1", "159.16", "462.74", "-303.57"));
   EXPECT_EQ(run->trimmedRow(22), upTo("", 15) + "Energy investment payed for in second year.");
 }
 
 TEST(InvestmentOption, NeverPaidForWithinTenYears) {
   // An improvement of 5000 dollars.
-  const auto run = programSession(
-      std::string(kStart) +
+  const auto run = optionSession(
+      kOption,
       "6{Enter}9{Enter}12{Enter}5000{Enter}8{Enter}1.2{Enter}o{Enter}4{Enter}.07{Enter}e{Enter}");
   EXPECT_EQ(run->trimmedRow(22),
             upTo("", 15) + "Energy investment not payed for in first 10 years.");
@@ -140,8 +138,8 @@ TEST(InvestmentOption, NeverPaidForWithinTenYears) {
 
 TEST(InvestmentOption, EqualInflationAndEscalationRatesSumTheSavingsYearByYear) {
   // With equal rates every year's discounted saving is today's saving: year n holds n of them.
-  const auto run = programSession(
-      std::string(kStart) +
+  const auto run = optionSession(
+      kOption,
       "6{Enter}9{Enter}6{Enter}450{Enter}8{Enter}1.2{Enter}o{Enter}4{Enter}.07{Enter}e{Enter}");
   EXPECT_EQ(run->trimmedRow(7), tableRow("1", "150.63", "462.74", "-312.10"));
   EXPECT_EQ(run->trimmedRow(8), tableRow("2", "301.27", "475.83", "-174.56"));
@@ -153,7 +151,7 @@ TEST(InvestmentOption, EqualInflationAndEscalationRatesSumTheSavingsYearByYear) 
 
 TEST(InvestmentOption, F2TakesTheDefaultsButStillAsksBothFuels) {
   // Each later numeric question returns at once and drops one key typed ahead of it ("z").
-  const auto run = programSession(std::string(kStart) + "{F2}zzzzzo{Enter}zze{Enter}");
+  const auto run = optionSession(kOption, "{F2}zzzzzo{Enter}zze{Enter}");
   // Escalation 11 from the initial values, heating oil at 7.50, cooling electricity at 6.
   EXPECT_EQ(console::freeForm(run->state.heatingPricePerMillionBtu), " 53.57143");
   EXPECT_EQ(console::freeForm(run->state.coolingPricePerMillionBtu), " 1758.499");

@@ -14,6 +14,7 @@ namespace hestiva::calculators {
 namespace {
 
 using console::Single;
+using testing::optionSession;
 using testing::programSession;
 using testing::promptRow;
 using testing::upTo;
@@ -80,7 +81,8 @@ TEST(HourlyFlux, RoundingOfAnHourValue) {
   }
 }
 
-constexpr const char* kStart = "{Enter}2";
+// The option the tests start from the main menu.
+constexpr int kOption = 2;
 const std::string kChartRow =
     upTo("Graphic display of flux (Y or N)? ", 50) + "Mode is SOLAR ENERGY.";
 
@@ -92,15 +94,14 @@ std::string tableRow(const char* month, const char* daily, const char* days, con
 // The table of this run and its bar chart are the golden case solar_bar_chart; here, what the
 // run leaves in the run state for collector sizing.
 TEST(SolarFluxOption, TableOfTheDefaultCollector) {
-  const auto run = programSession(std::string(kStart) + "{Enter}{Enter}{Enter}");
+  const auto run = optionSession(kOption, "{Enter}{Enter}{Enter}");
   const shell::RunState& st = run->state;
   EXPECT_EQ(st.dailyFlux[1], Single(1422));
   EXPECT_EQ(st.dailyFlux[12], Single(1276));
 }
 
 TEST(SolarFluxOption, NewAnglesReplaceEveryMonthAndStayAsDefaults) {
-  const auto run = programSession(std::string(kStart) +
-                                  "{Enter}{Enter}{Enter}n{Enter}2{Enter}90{Enter}0{Enter}");
+  const auto run = optionSession(kOption, "{Enter}{Enter}{Enter}n{Enter}2{Enter}90{Enter}0{Enter}");
   const int southWall[] = {1523, 1575, 1374, 923, 569, 432, 550, 902, 1345, 1557, 1510, 1464};
   const shell::RunState& st = run->state;
   for (std::size_t m = 1; m <= 12; ++m) EXPECT_EQ(st.dailyFlux[m], Single(southWall[m - 1])) << m;
@@ -110,8 +111,8 @@ TEST(SolarFluxOption, NewAnglesReplaceEveryMonthAndStayAsDefaults) {
 }
 
 TEST(SolarFluxOption, SunnyDaysComeFromTheInitialValues) {
-  const auto run = programSession(
-      std::string(kStart) + "{Enter}{Enter}{Enter}",
+  const auto run = optionSession(
+      kOption, "{Enter}{Enter}{Enter}",
       hestiva::testing::initialValuesWith({{4, " 18                'Jan. sunny days"}}));
   EXPECT_EQ(run->trimmedRow(12), tableRow("Jan", " 1422", " 18", " 25596"));
 }
@@ -119,14 +120,14 @@ TEST(SolarFluxOption, SunnyDaysComeFromTheInitialValues) {
 TEST(SolarFluxOption, OddSunnyDaysKeepTheirColumns) {
   // Fractions, zero and a count in exponent form: each number still starts in its own column,
   // and the month total is the product in single precision.
-  const auto run = programSession(std::string(kStart) + "{Enter}{Enter}{Enter}",
-                                  hestiva::testing::initialValuesWith({
-                                      {4, " 12.5              'Jan. sunny days"},
-                                      {5, " 0                 'Feb. sunny days"},
-                                      {6, " .1                'Mar. sunny days"},
-                                      {8, " 1E7               'May  sunny days"},
-                                      {13, " 3.3               'Oct. sunny days"},
-                                  }));
+  const auto run = optionSession(kOption, "{Enter}{Enter}{Enter}",
+                                 hestiva::testing::initialValuesWith({
+                                     {4, " 12.5              'Jan. sunny days"},
+                                     {5, " 0                 'Feb. sunny days"},
+                                     {6, " .1                'Mar. sunny days"},
+                                     {8, " 1E7               'May  sunny days"},
+                                     {13, " 3.3               'Oct. sunny days"},
+                                 }));
   EXPECT_EQ(run->trimmedRow(12), tableRow("Jan", " 1422", " 12.5", " 17775"));
   EXPECT_EQ(run->trimmedRow(13), tableRow("Feb", " 1788", " 0", " 0"));
   EXPECT_EQ(run->trimmedRow(14), tableRow("Mar", " 2114", " .1", " 211.4"));
@@ -137,31 +138,31 @@ TEST(SolarFluxOption, OddSunnyDaysKeepTheirColumns) {
 
 TEST(SolarFluxOption, ChartRepliesNoAndAnOptionNumber) {
   {
-    const auto run = programSession(std::string(kStart) + "{Enter}{Enter}{Enter}N{Enter}");
+    const auto run = optionSession(kOption, "{Enter}{Enter}{Enter}N{Enter}");
     EXPECT_NE(run->trimmedRow(22).find("Choose an option:"), std::string::npos)
         << run->trimmedRow(22);
   }
   {
-    const auto run = programSession(std::string(kStart) + "{Enter}{Enter}{Enter}{Enter}");
+    const auto run = optionSession(kOption, "{Enter}{Enter}{Enter}{Enter}");
     EXPECT_NE(run->trimmedRow(22).find("Choose an option:"), std::string::npos)
         << run->trimmedRow(22);
   }
   {
     // "5" starts collector sizing at once, without the menu.
-    const auto run = programSession(std::string(kStart) + "{Enter}{Enter}{Enter}5{Enter}");
+    const auto run = optionSession(kOption, "{Enter}{Enter}{Enter}5{Enter}");
     EXPECT_NE(run->trimmedRow(25).find("Mode is COLLECTOR SIZING."), std::string::npos)
         << run->trimmedRow(25);
   }
 }
 
 TEST(SolarFluxOption, F2TakesTheStoredAnglesAndStillAsksForTheChart) {
-  const auto run = programSession(std::string(kStart) + "{F2}");
+  const auto run = optionSession(kOption, "{F2}");
   EXPECT_EQ(run->trimmedRow(12), tableRow("Jan", " 1422", " 25", " 35550"));
   EXPECT_EQ(run->trimmedRow(25), kChartRow);
 }
 
 TEST(SolarFluxOption, YesShowsTheBarChartOfTheMonthlyTotals) {
-  const auto run = programSession(std::string(kStart) + "{Enter}{Enter}{Enter}y{Enter}");
+  const auto run = optionSession(kOption, "{Enter}{Enter}{Enter}y{Enter}");
   const shell::RunState& st = run->state;
   EXPECT_EQ(st.chartTitle, "Solar Flux on Collector");
   EXPECT_EQ(st.chartCount, Single(12));
@@ -178,8 +179,8 @@ TEST(SolarFluxOption, YesShowsTheBarChartOfTheMonthlyTotals) {
 }
 
 TEST(SolarFluxOption, AMonochromeDisplayIsStillOfferedTheTextBarChart) {
-  const auto run = programSession(std::string(kStart) + "{Enter}{Enter}{Enter}y{Enter}",
-                                  hestiva::testing::defaultInitialValues(/*monochrome=*/true));
+  const auto run = optionSession(kOption, "{Enter}{Enter}{Enter}y{Enter}",
+                                 hestiva::testing::defaultInitialValues(/*monochrome=*/true));
   EXPECT_EQ(run->trimmedRow(1), upTo("", 28) + "Solar Flux on Collector");
   EXPECT_EQ(testing::row(run->lastFrame(), 6).substr(0, 11),
             "Jan      " + std::string(1, static_cast<char>(179)) +
@@ -189,7 +190,7 @@ TEST(SolarFluxOption, AMonochromeDisplayIsStillOfferedTheTextBarChart) {
 
 TEST(SolarFluxOption, ACollectorThatSeesNoSunGivesABarChartOfZeros) {
   // Facing straight down, every hour is 0; the chart's scale then divides by zero.
-  const auto run = programSession(std::string(kStart) + "{Enter}180{Enter}{Enter}y{Enter}");
+  const auto run = optionSession(kOption, "{Enter}180{Enter}{Enter}y{Enter}");
   const shell::RunState& st = run->state;
   for (std::size_t m = 1; m <= 12; ++m) EXPECT_EQ(st.dailyFlux[m], Single(0)) << m;
   // The error line's line end on row 25 has moved the chart up one row: the title is gone, the

@@ -80,9 +80,7 @@ TEST(Prompt, RepliesToAQuestion) {
     ASSERT_EQ(t.answers.size(), 2u);
     EXPECT_EQ(t.answers[0], Single(c.value));
     EXPECT_EQ(t.answers[1], Single(8));
-    std::string expected = kQuestionRow + c.shown;
-    expected.resize(80, ' ');
-    EXPECT_EQ(t.questionRow(), expected);
+    EXPECT_EQ(t.questionRow(), padded(kQuestionRow + c.shown));
     EXPECT_EQ(t.rig.plainBeeps(), c.beeps);
   }
 }
@@ -107,9 +105,7 @@ TEST_F(PromptTest, NegativeReplyOpensTheHelpAndShowsTheValueAgain) {
   for (const Frame& f : rig.host.frames()) helpShown = helpShown || f.screen.visiblePage == 1;
   EXPECT_TRUE(helpShown);
   EXPECT_EQ(rig.lastFrame().visiblePage, 0);
-  std::string expected = kQuestionRow + " 450 ";
-  expected.resize(80, ' ');
-  EXPECT_EQ(questionRow(), expected);
+  EXPECT_EQ(questionRow(), padded(kQuestionRow + " 450 "));
 }
 
 TEST_F(PromptTest, EveryNegativeReplyAsksForHelpAndTheNextReplyCounts) {

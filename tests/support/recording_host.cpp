@@ -10,6 +10,10 @@ void RecordingHost::present(const console::Screen& screen) {
   frames_.push_back(Frame{screen, keysDelivered(), beeps().size()});
 }
 
+const console::Screen& RecordingHost::lastFrame() const {
+  return frames_.empty() ? lastScreen() : frames_.back().screen;
+}
+
 void RecordingHost::addSteps(const std::vector<std::string>& steps) {
   steps_.insert(steps_.end(), steps.begin(), steps.end());
 }
@@ -20,7 +24,7 @@ std::optional<console::KeyPress> RecordingHost::waitInput(
     // A wait once the keys typed so far are all taken: the screen a person then looks at is the
     // screen of the step just typed (an empty step's screen is this one too).
     while (keysLeft() == 0) {
-      if (stepping_) stepScreens_.push_back(lastScreen());
+      if (stepping_) stepScreens_.push_back(lastFrame());
       if (steps_.empty()) {
         stepping_ = false;
         break;

@@ -45,7 +45,7 @@ class RecordingHost : public hosts::ScriptHost {
 
   const std::vector<Frame>& frames() const { return frames_; }
   // The last frame's screen (a blank text screen before the first).
-  const console::Screen& lastFrame() const { return lastScreen(); }
+  const console::Screen& lastFrame() const;
   // The frames presented once at least n keys of the script had been taken.
   std::vector<Frame> framesAfterKeys(std::size_t n) const;
   // The first frame presented once at least n keys had been taken, or nullptr.

@@ -79,4 +79,16 @@ std::unique_ptr<ScriptedSession> programSession(std::string_view keys) {
   return programSession(keys, defaultInitialValues());
 }
 
+std::unique_ptr<ScriptedSession> optionSession(int option, std::string_view keys,
+                                               const std::string& initialValues) {
+  auto session = std::make_unique<ScriptedSession>();
+  session->files.put("INITVAL.DFV", initialValues);
+  session->runOption(option, keys);
+  return session;
+}
+
+std::unique_ptr<ScriptedSession> optionSession(int option, std::string_view keys) {
+  return optionSession(option, keys, defaultInitialValues());
+}
+
 }  // namespace hestiva::testing

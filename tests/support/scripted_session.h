@@ -103,5 +103,10 @@ class SessionTest : public ::testing::Test {
 std::unique_ptr<ScriptedSession> programSession(std::string_view keys,
                                                 const std::string& initialValues);
 std::unique_ptr<ScriptedSession> programSession(std::string_view keys);
+// The same, started at an option: a key for the welcome screen, the option's digit at the main
+// menu, then the keys.
+std::unique_ptr<ScriptedSession> optionSession(int option, std::string_view keys,
+                                               const std::string& initialValues);
+std::unique_ptr<ScriptedSession> optionSession(int option, std::string_view keys);
 
 }  // namespace hestiva::testing
