@@ -318,14 +318,27 @@ Decoded decodeKey(std::string_view bytes, DecodeContext context) {
   return decodeUtf8(bytes, context);
 }
 
+bool KeyReader::escapeAlone() const {
+  // Bytes taken out from outside (the terminal's answers) may have taken that ESC with them.
+  return escapeAlone_ && bytes_.size() == size_ && !bytes_.empty() && bytes_[0] == kEsc;
+}
+
 void KeyReader::add(std::string_view bytes, Clock::time_point at) {
   if (bytes.empty()) return;
-  if (bytes_ == "\x1b" && at - last_ >= kSequenceWait) escapeAlone_ = true;
+  escapeAlone_ = escapeAlone() || (bytes_ == "\x1b" && at - last_ >= kSequenceWait);
   bytes_.append(bytes);
+  size_ = bytes_.size();
   last_ = at;
 }
 
 std::optional<Decoded> KeyReader::next(Clock::time_point now) {
+  escapeAlone_ = escapeAlone();
+  std::optional<Decoded> d = decideNext(now);
+  size_ = bytes_.size();
+  return d;
+}
+
+std::optional<Decoded> KeyReader::decideNext(Clock::time_point now) {
   if (bytes_.empty()) return std::nullopt;
   if (escapeAlone_) {
     if (bytes_.size() == 1 && now - last_ < kEscapeDigitWait) return std::nullopt;
@@ -345,7 +358,7 @@ std::optional<Decoded> KeyReader::next(Clock::time_point now) {
     if (now - last_ < kSequenceWait) return std::nullopt;
     if (bytes_ == "\x1b") {
       escapeAlone_ = true;
-      return next(now);
+      return decideNext(now);
     }
     context.atEnd = true;
     d = decodeKey(bytes_, context);
@@ -357,10 +370,7 @@ std::optional<Decoded> KeyReader::next(Clock::time_point now) {
 
 std::optional<KeyReader::Clock::time_point> KeyReader::deadline() const {
   if (bytes_.empty()) return std::nullopt;
-  if (escapeAlone_ || bytes_ == "\x1b") {
-    return escapeAlone_ ? last_ + kEscapeDigitWait : last_ + kSequenceWait;
-  }
-  return last_ + kSequenceWait;
+  return last_ + (escapeAlone() ? kEscapeDigitWait : kSequenceWait);
 }
 
 }  // namespace hestiva::terminal

@@ -74,7 +74,11 @@ class KeyReader {
   std::string& bytes() { return bytes_; }
 
  private:
+  bool escapeAlone() const;
+  std::optional<Decoded> decideNext(Clock::time_point now);
+
   std::string bytes_;
+  std::size_t size_ = 0;      // the size the bytes had when this reader last changed them
   Clock::time_point last_{};  // when the last bytes arrived
   // The ESC in front came on its own, a pause after it: the Escape key, or with a digit that
   // follows in time a function key.

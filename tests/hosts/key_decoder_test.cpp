@@ -402,6 +402,24 @@ TEST(KeyReader, EscapeAndThenADigitTypedApart) {
   }
 }
 
+TEST(KeyReader, AnEscapeTakenOutWithATerminalAnswerLeavesNoEscapeBehind) {
+  using std::chrono::milliseconds;
+  const KeyReader::Clock::time_point zero{};
+  for (const char* after : {"x", "\x1b[A"}) {
+    KeyReader reader;
+    reader.add("\x1b", zero);  // the first byte of an answer, the rest late
+    EXPECT_FALSE(reader.next(zero + milliseconds(30)));
+    reader.add("[?62;4c", zero + milliseconds(40));
+    reader.bytes().clear();  // the host takes the answer out
+    reader.add(after, zero + milliseconds(100));
+    const auto d = reader.next(zero + milliseconds(100));
+    ASSERT_TRUE(d) << printable(after);
+    EXPECT_EQ(d->key, std::string_view(after) == "x" ? chr('x') : ext(scan::Up))
+        << printable(after);
+    EXPECT_TRUE(reader.empty());
+  }
+}
+
 TEST(KeyReader, NothingToWaitForWithNothingPending) {
   KeyReader reader;
   EXPECT_FALSE(reader.deadline());
