@@ -314,69 +314,54 @@ void report(const char* what, const std::vector<double>& v) {
               f.low, f.high, v.size());
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+struct Options {
   int runs = 200;
-  std::string peer, program;
+  std::string peer, program;  // absolute paths
+};
+
+std::optional<Options> readOptions(int argc, char** argv) {
+  Options o;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--runs" && i + 1 < argc) {
-      runs = std::max(1, std::atoi(argv[++i]));
+      o.runs = std::max(1, std::atoi(argv[++i]));
     } else if (a == "--peer" && i + 1 < argc) {
-      peer = argv[++i];
-    } else if (program.empty() && a[0] != '-') {
-      program = a;
+      o.peer = std::filesystem::absolute(argv[++i]).string();
+    } else if (o.program.empty() && a[0] != '-') {
+      o.program = std::filesystem::absolute(a).string();
     } else {
-      std::fprintf(stderr, "Usage: startbench [--runs N] [--peer PROGRAM] PATH-TO-Hestiva\n");
-      return 2;
+      return std::nullopt;
     }
   }
-  if (program.empty()) {
-    std::fprintf(stderr, "Usage: startbench [--runs N] [--peer PROGRAM] PATH-TO-Hestiva\n");
-    return 2;
-  }
-  program = std::filesystem::absolute(program).string();
-  const auto defaults =
-      std::filesystem::path(program).parent_path() / ".." / "tools" / "initval_defaults";
-  char folder[] = "/tmp/startbench-XXXXXX";
-  if (mkdtemp(folder) == nullptr || chdir(folder) != 0) {
-    std::perror("startbench: temporary folder");
-    return 1;
-  }
-  timeToEnd({defaults.string()});
-  if (!std::filesystem::exists("INITVAL.DFV")) {
-    std::fprintf(stderr, "startbench: %s wrote no INITVAL.DFV\n", defaults.c_str());
-    return 1;
-  }
-  setenv("TERM", "xterm-256color", 1);
-  unsetenv("DISPLAY");
-  unsetenv("WAYLAND_DISPLAY");
+  if (o.program.empty()) return std::nullopt;
+  return o;
+}
 
-  std::vector<double> welcome, welcomeCpu, version, versionCpu, peerTimes, peerCpu;
-  for (int k = 0; k < runs; ++k) {
-    const auto t = timeToWelcome(program);
+// The runs' figures, or a line on what went wrong.
+bool measure(const Options& o) {
+  std::vector<double> welcome, welcomeCpu, version, versionCpu, peerTimes, peerCpu, peaks;
+  for (int k = 0; k < o.runs; ++k) {
+    const auto t = timeToWelcome(o.program);
     if (!t) {
       std::fprintf(stderr, "startbench: the welcome text never showed\n");
-      return 1;
+      return false;
     }
     welcome.push_back(t->wall);
     welcomeCpu.push_back(t->cpu);
-    const Start v = timeToEnd({program, "--version"});
+    const Start v = timeToEnd({o.program, "--version"});
     version.push_back(v.wall);
     versionCpu.push_back(v.cpu);
-    if (!peer.empty()) {
-      const Start p = timeToEnd({peer});
+    if (!o.peer.empty()) {
+      const Start p = timeToEnd({o.peer});
       peerTimes.push_back(p.wall);
       peerCpu.push_back(p.cpu);
     }
   }
-  std::vector<double> peaks;
   for (int k = 0; k < 5; ++k) {
-    const auto kib = peakMemory(program);
+    const auto kib = peakMemory(o.program);
     if (!kib) {
       std::fprintf(stderr, "startbench: the run to the main menu and out did not end\n");
-      return 1;
+      return false;
     }
     peaks.push_back(static_cast<double>(*kib) / 1024.0);
   }
@@ -384,12 +369,37 @@ int main(int argc, char** argv) {
   report("  its processor time", welcomeCpu);
   report("--version", version);
   report("  its processor time", versionCpu);
-  if (!peer.empty()) {
-    report(("peer " + peer).c_str(), peerTimes);
+  if (!o.peer.empty()) {
+    report(("peer " + o.peer).c_str(), peerTimes);
     report("  its processor time", peerCpu);
   }
   std::printf("%-34s %6.2f MiB (largest of %zu runs)\n", "peak memory (ru_maxrss)",
               *std::max_element(peaks.begin(), peaks.end()), peaks.size());
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const auto options = readOptions(argc, argv);
+  if (!options) {
+    std::fprintf(stderr, "Usage: startbench [--runs N] [--peer PROGRAM] PATH-TO-Hestiva\n");
+    return 2;
+  }
+  const auto defaults =
+      std::filesystem::path(options->program).parent_path() / ".." / "tools" / "initval_defaults";
+  char folder[] = "/tmp/startbench-XXXXXX";
+  if (mkdtemp(folder) == nullptr || chdir(folder) != 0) {
+    std::perror("startbench: temporary folder");
+    return 1;
+  }
+  timeToEnd({defaults.string()});
+  setenv("TERM", "xterm-256color", 1);
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  bool ok = std::filesystem::exists("INITVAL.DFV");
+  if (!ok) std::fprintf(stderr, "startbench: %s wrote no INITVAL.DFV\n", defaults.c_str());
+  if (ok) ok = measure(*options);
   std::filesystem::remove_all(folder);
-  return 0;
+  return ok ? 0 : 1;
 }
