@@ -80,7 +80,7 @@ struct WindowHost::Impl {
   // Draws the picture of the screen in the current blink phase, and shows it.
   void draw() {
     if (!haveScreen) return;
-    picture = pixels::drawFrameRgb(screen, glyphs, {blinkVisible, blinkVisible});
+    pixels::drawFrameRgb(screen, glyphs, {blinkVisible, blinkVisible}, picture);
     SDL_UpdateTexture(texture, nullptr, picture.data(), kFrameWidth * 4);
     show();
   }
