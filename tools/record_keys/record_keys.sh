@@ -28,9 +28,9 @@ start_terminal() {
     st) stterm -e "${cmd[@]}" ;;
     mlterm) mlterm -e "${cmd[@]}" ;;
     kitty) kitty --config NONE "${cmd[@]}" ;;
-    konsole) konsole --nofork -e "${cmd[@]}" ;;
-    gnome-terminal) dbus-launch --exit-with-session gnome-terminal --wait -- "${cmd[@]}" ;;
-    xfce4-terminal) dbus-launch --exit-with-session xfce4-terminal --disable-server -x "${cmd[@]}" ;;
+    konsole) dbus-run-session -- konsole --nofork -e "${cmd[@]}" ;;
+    gnome-terminal) dbus-run-session -- gnome-terminal --wait -- "${cmd[@]}" ;;
+    xfce4-terminal) dbus-run-session -- xfce4-terminal --disable-server -x "${cmd[@]}" ;;
   esac
 }
 
