@@ -1,23 +1,39 @@
-# Fuzz harnesses (libFuzzer, clang only): HESTIVA_FUZZ=ON instruments the whole build for
-# coverage and address/undefined checks and builds one fuzz_<name> program per tools/fuzz/*.cpp.
+# Fuzz harnesses, one per tools/fuzz/*.cpp.
+#
+# HESTIVA_FUZZ=ON (clang only) instruments the whole build for coverage and address/undefined
+# checks and builds one libFuzzer program fuzz_<name> per harness (tools/fuzz.sh runs them).
+# Coverage is not traced inside the standard library's templates (tools/fuzz/coverage_ignore.txt):
+# their loops and comparisons are the same for every input and only slow the fuzzer down.
+#
+# In every other build with the tests, each harness is linked instead with a plain driver
+# (tools/fuzz/replay) as replay_<name>, and tests/ replays the seed corpora with it.
 option(HESTIVA_FUZZ "Build the fuzz harnesses (needs clang)" OFF)
 if(HESTIVA_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "HESTIVA_FUZZ needs clang: configure with -DCMAKE_CXX_COMPILER=clang++")
   endif()
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                      -fsanitize-coverage-ignorelist=${PROJECT_SOURCE_DIR}/tools/fuzz/coverage_ignore.txt)
   add_link_options(-fsanitize=address,undefined)
+  # The screen model compares cursor positions, cell counts and codes with the screen's own
+  # constants on every character written; tracing those comparisons teaches the fuzzer nothing
+  # and halves the speed of the whole-program harness. Its branches are still covered.
+  set_source_files_properties(${PROJECT_SOURCE_DIR}/console/console.cpp
+                              PROPERTIES COMPILE_OPTIONS -fno-sanitize-coverage=trace-cmp)
 endif()
 
 function(hestiva_fuzzers)
-  if(NOT HESTIVA_FUZZ)
-    return()
-  endif()
   file(GLOB harnesses CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/fuzz/*.cpp)
   foreach(harness ${harnesses})
     get_filename_component(name ${harness} NAME_WE)
-    add_executable(fuzz_${name} ${harness})
-    target_link_libraries(fuzz_${name} PRIVATE ${ARGN})
-    target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+    if(HESTIVA_FUZZ)
+      add_executable(fuzz_${name} ${harness})
+      target_link_libraries(fuzz_${name} PRIVATE ${ARGN})
+      target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+    elseif(HESTIVA_TESTS)
+      add_executable(replay_${name} ${harness} ${PROJECT_SOURCE_DIR}/tools/fuzz/replay/replay_main.cpp)
+      target_link_libraries(replay_${name} PRIVATE ${ARGN})
+      hestiva_warnings(replay_${name})
+    endif()
   endforeach()
 endfunction()

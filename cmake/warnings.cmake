@@ -1,7 +1,9 @@
-# Warnings on every target; warnings are errors in CI (HESTIVA_WERROR, on when CI is set).
-option(HESTIVA_WERROR "Treat warnings as errors" $<BOOL:$ENV{CI}>)
-if(DEFINED ENV{CI})
-  set(HESTIVA_WERROR ON)
+# Warnings on every target; warnings are errors in CI. HESTIVA_WERROR is the one switch: OFF by
+# default, -DHESTIVA_WERROR=ON sets it, and a configure under CI (the environment's CI set to
+# true, as .ci/run does) always turns it on, also in a build folder configured before.
+option(HESTIVA_WERROR "Treat warnings as errors (always on under CI)" OFF)
+if(DEFINED ENV{CI} AND NOT "$ENV{CI}" MATCHES "^(|0|[Ff]alse|FALSE|[Nn]o|NO|[Oo]ff|OFF)$")
+  set(HESTIVA_WERROR ON CACHE BOOL "Treat warnings as errors (always on under CI)" FORCE)
 endif()
 set(HESTIVA_WARNINGS
   -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wdouble-promotion

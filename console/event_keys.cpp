@@ -27,6 +27,7 @@ bool EventKeys::press(EventKey key) {
   if (!k.pending) {
     k.pending = true;
     k.pressOrder = ++presses_;
+    ++pendingCount_;
   }
   return true;
 }
@@ -39,11 +40,12 @@ void EventKeys::switchOn(EventKey key) {
 void EventKeys::switchOff(EventKey key) {
   Key& k = at(key);
   k.state = KeyState::Off;
+  if (k.pending) --pendingCount_;
   k.pending = false;
 }
 
 std::optional<EventKey> EventKeys::next() const {
-  if (!servesEvents()) return std::nullopt;
+  if (!servesEvents() || pendingCount_ == 0) return std::nullopt;
   std::optional<EventKey> first;
   for (const EventKey key : kAllEventKeys) {
     const Key& k = at(key);
@@ -57,6 +59,7 @@ std::optional<EventKey> EventKeys::next() const {
 
 void EventKeys::begin(EventKey key) {
   Key& k = at(key);
+  if (k.pending) --pendingCount_;
   k.pending = false;
   k.state = KeyState::Held;
   k.running = true;

@@ -129,6 +129,7 @@ class EventKeys {
   const Key& at(EventKey key) const { return keys_[static_cast<std::size_t>(number(key) - 1)]; }
 
   std::array<Key, kEventKeyCount> keys_{};
+  int pendingCount_ = 0;  // keys whose pending flag is set: none, and a dispatch point is done
   std::uint64_t presses_ = 0;
   bool suspended_ = false;
   bool reading_ = false;

@@ -1,10 +1,10 @@
 # Sourced by the project's scripts: installs the Debian packages the build needs when missing.
 hestiva_install_deps() {
-  local want=(cmake g++ make pkg-config)
+  local want=(cmake g++ make pkg-config python3)
   # The tests cover the window host too; a plain build needs neither SDL2 nor a font.
   [ "${1:-}" = test ] && want+=(libgtest-dev libgmock-dev tmux xvfb xauth xdotool imagemagick
-                                 libsdl2-dev console-setup-linux
-                                 clang libclang-rt-14-dev
+                                 libsdl2-dev console-setup-linux xterm xfonts-base
+                                 clang libclang-rt-14-dev clang-format
                                  dpkg-dev fakeroot man-db desktop-file-utils lintian)
   [ "${1:-}" = window ] && want+=(libsdl2-dev console-setup-linux)
   # The browser build (tools/web.sh) and its tests in headless Chromium (puppeteer-core from

@@ -81,8 +81,15 @@ void drawGraphicsRow(const Screen& screen, const Glyphs& glyphs, int y, std::uin
   if (y < screen.pixelHeight &&
       screen.pixels.size() >= static_cast<std::size_t>(screen.pixelWidth * screen.pixelHeight)) {
     const int dots = std::min(screen.pixelWidth, kFrameWidth / dotWidth);
+    const std::uint8_t* source = &screen.pixels[static_cast<std::size_t>(y * screen.pixelWidth)];
     for (int x = 0; x < dots; ++x) {
-      std::fill_n(row + x * dotWidth, dotWidth, colours[screen.pixel(x, y) & 3u]);
+      const std::uint8_t c = colours[source[x] & 3u];
+      if (mode320) {
+        row[2 * x] = c;
+        row[2 * x + 1] = c;
+      } else {
+        row[x] = c;
+      }
     }
   }
   // The characters written on a graphics screen are those of page 0.
@@ -137,10 +144,19 @@ void toRgb(std::span<const std::uint8_t> indices, std::span<std::uint32_t> out) 
   for (std::size_t i = 0; i < n; ++i) out[i] = kPalette[indices[i] & 15u];
 }
 
+void drawFrameRgb(const Screen& screen, const Glyphs& glyphs, Phase phase,
+                  std::vector<std::uint32_t>& out) {
+  out.resize(static_cast<std::size_t>(kFrameWidth * kFrameHeight));
+  std::array<std::uint8_t, kFrameWidth> row{};
+  for (int y = 0; y < kFrameHeight; ++y) {
+    drawRows(screen, glyphs, phase, y, row);
+    toRgb(row, std::span(out).subspan(static_cast<std::size_t>(y * kFrameWidth), kFrameWidth));
+  }
+}
+
 std::vector<std::uint32_t> drawFrameRgb(const Screen& screen, const Glyphs& glyphs, Phase phase) {
-  const auto indices = drawFrame(screen, glyphs, phase);
-  std::vector<std::uint32_t> out(indices.size());
-  toRgb(indices, out);
+  std::vector<std::uint32_t> out;
+  drawFrameRgb(screen, glyphs, phase, out);
   return out;
 }
 

@@ -41,6 +41,10 @@ void toRgb(std::span<const std::uint8_t> indices, std::span<std::uint32_t> out);
 // The whole picture as 0xRRGGBB.
 std::vector<std::uint32_t> drawFrameRgb(const console::Screen& screen, const Glyphs& glyphs,
                                         Phase phase);
+// The same into out (resized to the picture), for a host that draws again and again: its
+// buffer is reused, not allocated each time.
+void drawFrameRgb(const console::Screen& screen, const Glyphs& glyphs, Phase phase,
+                  std::vector<std::uint32_t>& out);
 
 // The palette index of the border around the picture: the background colour in the 320-dot
 // mode, black otherwise.

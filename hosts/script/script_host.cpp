@@ -115,7 +115,8 @@ void ScriptHost::addKeys(const std::vector<KeyPress>& keys) {
 }
 
 void ScriptHost::present(const console::Screen& screen) {
-  screens_.push_back(screen);
+  if (recording_) screens_.push_back(screen);
+  ++presented_;
   emptyPolls_ = 0;
 }
 
@@ -127,7 +128,7 @@ std::optional<KeyPress> ScriptHost::waitInput(std::optional<std::chrono::millise
   // A program that polls for keys again and again without ever showing the screen is waiting
   // in a loop; with no key left that wait would never end.
   if (timeout && ++emptyPolls_ < kPollLimit) return std::nullopt;
-  throw ScriptEnded{screens_.size()};
+  throw ScriptEnded{presented_};
 }
 
 void ScriptHost::beep(int frequencyHz, int milliseconds) {
@@ -145,6 +146,7 @@ const console::Screen& ScriptHost::lastScreen() const {
 
 void ScriptHost::clearRecords() {
   screens_.clear();
+  presented_ = 0;
   beeps_.clear();
 }
 

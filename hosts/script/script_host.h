@@ -1,7 +1,7 @@
 #pragma once
 // The script host: the host the tests run the programs on. Keys come from a list, the clock is
-// fixed, every screen presented is recorded, every beep too, and when the keys run out at a wait
-// the run ends with ScriptEnded.
+// fixed, every screen presented is recorded (unless recording is switched off), every beep too,
+// and when the keys run out at a wait the run ends with ScriptEnded.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -18,7 +18,7 @@ namespace hestiva::hosts {
 // Thrown by ScriptHost::waitInput when the program waits for a key and no key is left. Not a
 // BasicError and not a ProgramStop: no trap of the program catches it.
 struct ScriptEnded {
-  std::size_t screensRecorded = 0;
+  std::size_t screensRecorded = 0;  // screens presented, recorded or not
 };
 
 // Builds a key list from a readable script. Every character stands for itself, except that a
@@ -64,8 +64,16 @@ class ScriptHost : public console::Host {
   void beep(int frequencyHz, int milliseconds) override;
   console::LocalTime now() override { return clock_; }
 
+  // Whether present() keeps a copy of every screen (on by default). A run that looks at none of
+  // them, such as a fuzzing run of thousands of keys, switches it off and saves a copy of the
+  // whole screen at every key; the screens are then only counted.
+  void recordScreens(bool on) { recording_ = on; }
+  bool recordsScreens() const { return recording_; }
+  // Every screen presented since the start or the last clearRecords(), recorded or not.
+  std::size_t screensPresented() const { return presented_; }
+
   const std::vector<console::Screen>& screens() const { return screens_; }
-  // The last screen presented (a blank text screen if none was).
+  // The last screen recorded (a blank text screen if none was).
   const console::Screen& lastScreen() const;
   const std::vector<Beep>& beeps() const { return beeps_; }
   std::size_t keysLeft() const { return keys_.size() - next_; }
@@ -78,6 +86,8 @@ class ScriptHost : public console::Host {
   std::vector<console::KeyPress> keys_;
   std::size_t next_ = 0;
   int emptyPolls_ = 0;
+  bool recording_ = true;
+  std::size_t presented_ = 0;
   console::LocalTime clock_;
   std::vector<console::Screen> screens_;
   std::vector<Beep> beeps_;

@@ -81,7 +81,25 @@ PixelImage scaleImage(const PixelImage& source, int width, int height, std::uint
   return out;
 }
 
-std::string PictureWriter::render(const PixelImage& next, int cellWidth, int cellHeight) {
+std::uint32_t mostCommonColour(const PixelImage& image) {
+  std::vector<std::pair<std::uint32_t, std::size_t>> counts;
+  for (std::uint32_t p : image.pixels) {
+    auto it =
+        std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == p; });
+    if (it == counts.end()) {
+      counts.emplace_back(p, 1);
+    } else {
+      ++it->second;
+    }
+  }
+  if (counts.empty()) return 0;
+  return std::max_element(counts.begin(), counts.end(),
+                          [](const auto& a, const auto& b) { return a.second < b.second; })
+      ->first;
+}
+
+std::string PictureWriter::render(const PixelImage& next, [[maybe_unused]] int cellWidth,
+                                  int cellHeight) {
   assert(next.width == kPictureColumns * cellWidth && next.height == rows_ * cellHeight);
   const bool all = !last_ || last_->width != next.width || last_->height != next.height;
   const auto rowBytes = static_cast<std::size_t>(next.width) * static_cast<std::size_t>(cellHeight);
@@ -100,26 +118,50 @@ std::string PictureWriter::render(const PixelImage& next, int cellWidth, int cel
     }
     int end = row + 1;
     while (end < rows_ && changed(end)) ++end;
-    if (protocol_ == PictureProtocol::Kitty) {
+    const bool squeezeLast =
+        protocol_ == PictureProtocol::Sixel && lastRowInOneBand_ && end == rows_ && cellHeight > 6;
+    if (squeezeLast && end - 1 > row) {
+      out += sixelRun(next, row, end - 1, cellHeight);
+    }
+    if (squeezeLast) {
+      out += "\x1b[" + std::to_string(rows_) + ";1H";
+      out += lastRowInOneBand(next, cellHeight);
+    } else if (protocol_ == PictureProtocol::Kitty) {
       for (int r = row; r < end; ++r) {
         out += "\x1b[" + std::to_string(r + 1) + ";1H";
         out += encodeKitty(next, r * cellHeight, (r + 1) * cellHeight, r + 1, kPictureColumns, 1);
       }
-    } else if (end >= rows_ - 1) {
-      // After a picture in scrolling mode the cursor goes to the row below it, and a band of six
-      // pixel rows can reach into the next cell row: near the bottom that would scroll the
-      // terminal. Display mode draws from the top left and never scrolls.
-      out += "\x1b[?80h\x1b[H";
-      out += encodeSixel(next, row * cellHeight, end * cellHeight, true);
-      out += "\x1b[?80l";
     } else {
-      out += "\x1b[" + std::to_string(row + 1) + ";1H";
-      out += encodeSixel(next, row * cellHeight, end * cellHeight, false);
+      out += sixelRun(next, row, end, cellHeight);
     }
     row = end;
   }
   last_ = next;
   return out;
+}
+
+std::string PictureWriter::sixelRun(const PixelImage& next, int row, int end,
+                                    int cellHeight) const {
+  if (end >= rows_ - 1) {
+    // After a picture in scrolling mode the cursor goes to the row below it, and a band of six
+    // pixel rows can reach into the next cell row: near the bottom that would scroll the
+    // terminal. Display mode draws from the top left and never scrolls.
+    return "\x1b[?80h\x1b[H" + encodeSixel(next, row * cellHeight, end * cellHeight, true) +
+           "\x1b[?80l";
+  }
+  return "\x1b[" + std::to_string(row + 1) + ";1H" +
+         encodeSixel(next, row * cellHeight, end * cellHeight, false);
+}
+
+std::string PictureWriter::lastRowInOneBand(const PixelImage& next, int cellHeight) const {
+  PixelImage strip{next.width, cellHeight, {}};
+  const auto from = static_cast<std::ptrdiff_t>(static_cast<std::size_t>(rows_ - 1) *
+                                                static_cast<std::size_t>(cellHeight) *
+                                                static_cast<std::size_t>(next.width));
+  strip.pixels.assign(next.pixels.begin() + from, next.pixels.end());
+  // The row's most common colour: its background.
+  const std::uint32_t background = mostCommonColour(strip);
+  return encodeFilledSixel(scaleImage(strip, next.width, 6, background), cellHeight, background);
 }
 
 std::string PictureWriter::erase() {

@@ -29,6 +29,9 @@ struct PixelImage {
 // sizes are whole multiples of the grid.
 PixelImage scaleImage(const PixelImage& source, int width, int height, std::uint32_t background);
 
+// The colour most pixels of the image have (the first of them on a tie).
+std::uint32_t mostCommonColour(const PixelImage& image);
+
 enum class PictureProtocol : unsigned char { Sixel, Kitty };
 
 // Brings the terminal from the picture it shows to the next one. The picture covers the grid of
@@ -49,10 +52,18 @@ class PictureWriter {
   // erasing of the display, which the caller does).
   std::string erase();
   bool showing() const { return last_.has_value(); }
+  // The picture's last cell row is the bottom row of a terminal that draws no sixel band
+  // starting below that row's top (see sixelBandsStopAtLastRow): the row goes out as one band
+  // of six pixel rows, the row's pixels scaled into it, and the rest of the cell's height in the
+  // row's most common colour. Taller cells than six rows cannot be shown whole there.
+  void setLastRowInOneBand(bool on) { lastRowInOneBand_ = on; }
 
  private:
   PictureProtocol protocol_;
   int rows_;
+  bool lastRowInOneBand_ = false;
+  std::string sixelRun(const PixelImage& next, int row, int end, int cellHeight) const;
+  std::string lastRowInOneBand(const PixelImage& next, int cellHeight) const;
   std::optional<PixelImage> last_;
 };
 

@@ -35,9 +35,21 @@ struct Step {
   bool deviceAttributes = false;
 };
 
-// An application program command (ESC _ ... ESC \): the kitty graphics answers. No key is sent
-// in this form, so every one is an answer.
+// A device control string "ESC P > |" ... "ESC \": the terminal's name and version. (Alt with
+// P sends ESC P too, but never followed by "> |".)
+Step deviceControl(std::string_view bytes, TerminalAnswers& answers) {
+  if (bytes.size() < 4) return {};
+  if (bytes.substr(2, 2) != ">|") return {};
+  const std::size_t end = bytes.find("\x1b\\", 4);
+  if (end == std::string_view::npos) return {0, true, false};
+  answers.version = std::string(bytes.substr(4, end - 4));
+  return {end + 2, false, false};
+}
+
+// An application program command of the kitty graphics protocol ("ESC _ G" ... "ESC \"): its
+// answers. (Alt with _ sends ESC _, but never followed by G.)
 Step applicationCommand(std::string_view bytes, TerminalAnswers& answers) {
+  if (bytes.size() < 3 || bytes[2] != 'G') return {};
   for (std::size_t i = 2; i < bytes.size(); ++i) {
     const bool bell = bytes[i] == '\a';
     if (bell || (bytes[i] == kEsc && i + 1 < bytes.size() && bytes[i + 1] == '\\')) {
@@ -95,6 +107,7 @@ std::string probeRequest() {
   std::string out = "\x1b[H\xe2\x94\x80\x1b[6n";
   out += cellSizeRequest();
   out += kKittyQuery;
+  out += "\x1b[>0q";
   out += "\x1b[c";
   return out;
 }
@@ -111,6 +124,8 @@ TakenAnswers takeAnswers(std::string& bytes, TerminalAnswers& answers, bool curs
     Step step;
     if (rest.size() >= 2 && rest[1] == '_') {
       step = applicationCommand(rest, answers);
+    } else if (rest.size() >= 2 && rest[1] == 'P') {
+      step = deviceControl(rest, answers);
     } else if (rest.size() >= 2 && rest[1] == '[') {
       step = controlSequence(rest, answers, cursorReportExpected && !answers.cursorColumn);
     } else if (rest.size() == 1) {
@@ -144,6 +159,10 @@ Graphics chooseGraphics(const TerminalAnswers& answers, std::optional<PixelSize>
     return Graphics::Sixel;
   }
   return term == "linux" ? Graphics::HalfBlocks : Graphics::Braille;
+}
+
+bool sixelBandsStopAtLastRow(const TerminalAnswers& answers) {
+  return answers.version.rfind("XTerm(", 0) == 0;
 }
 
 std::optional<PixelSize> cellSize(const TerminalAnswers& answers, PixelSize kernelPixels,

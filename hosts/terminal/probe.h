@@ -7,7 +7,8 @@
 // The burst: one box-drawing character and a cursor position request (the width test: a
 // terminal that moves two cells, or three without UTF-8, gets ASCII shapes), the cell size in
 // pixels (CSI 16 t), the text area's size in pixels (CSI 14 t), the kitty graphics query (a=q),
-// then the device attributes (CSI c). Terminals skip the requests they do not know.
+// the terminal's name and version (CSI > 0 q), then the device attributes (CSI c). Terminals skip
+// the requests they do not know.
 //
 // The parsing and the choice of how pictures are shown are pure functions, so they can be
 // checked against the answers of real terminals.
@@ -29,6 +30,7 @@ struct TerminalAnswers {
   std::optional<PixelSize> cell;    // CSI 16 t: "CSI 6 ; height ; width t"
   std::optional<PixelSize> window;  // CSI 14 t: "CSI 4 ; height ; width t"
   bool kittyGraphics = false;       // the kitty graphics query was answered OK
+  std::string version;              // CSI > 0 q: "DCS > | name(version) ST"
   bool deviceAttributes = false;    // the primary device attributes arrived
   std::vector<int> attributes;      // their numbers after "CSI ?" (the class first)
 };
@@ -67,6 +69,11 @@ TakenAnswers takeAnswers(std::string& bytes, TerminalAnswers& answers, bool curs
 // the Linux console and braille elsewhere.
 Graphics chooseGraphics(const TerminalAnswers& answers, std::optional<PixelSize> cell,
                         std::string_view override, std::string_view term);
+
+// Whether the terminal draws no sixel band that starts below the top of its last text row
+// (xterm: in display mode such bands are left out, in scrolling mode they scroll the screen), so
+// that a picture's last cell row at the bottom of the screen must fit in one band of six rows.
+bool sixelBandsStopAtLastRow(const TerminalAnswers& answers);
 
 // The size of one character cell in pixels: the terminal's own answer, else its text area's
 // size (from CSI 14 t, or from the kernel's window size where the terminal sets it) divided by

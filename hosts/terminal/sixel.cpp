@@ -4,6 +4,7 @@
 #include <array>
 #include <cassert>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace hestiva::terminal {
@@ -41,16 +42,19 @@ void appendRun(std::string& out, char sixel, int count) {
   }
 }
 
-}  // namespace
-
-std::string encodeSixel(const PixelImage& image, int top, int bottom, bool fromTop) {
-  assert(top >= 0 && top <= bottom && bottom <= image.height);
-  const int start = fromTop ? 0 : top;
+// The picture of rows top to bottom - 1, starting at image row start (rows from there to top are
+// transparent). With a fill colour, the picture is height rows tall and every pixel the rows do
+// not paint takes the fill (register 0); without, height is bottom - start and unpainted pixels
+// stay transparent.
+std::string encode(const PixelImage& image, int start, int top, int bottom, int height,
+                   std::optional<std::uint32_t> fill) {
+  assert(start >= 0 && start <= top && top <= bottom && bottom <= image.height);
   const int width = image.width;
   const auto columns = static_cast<std::size_t>(width);
 
-  // The registers: each colour of the painted rows in the order it is first met.
+  // The registers: the fill first, then each colour of the painted rows as it is first met.
   std::vector<std::uint32_t> colours;
+  if (fill) colours.push_back(*fill & 0xFFFFFF);
   std::vector<std::uint8_t> index(static_cast<std::size_t>(width) *
                                   static_cast<std::size_t>(bottom - top));
   for (int y = top; y < bottom; ++y) {
@@ -71,11 +75,12 @@ std::string encodeSixel(const PixelImage& image, int top, int bottom, bool fromT
   }
 
   // Parameters 0;1: the default aspect (overridden by the raster attributes below) and
-  // transparent where no colour is set, so the rows outside the strip stay as they are.
-  std::string out = "\x1bP0;1;0q\"1;1;";
+  // transparent where no colour is set, so the rows outside the strip stay as they are; 0;0:
+  // the picture's whole area in register 0 first.
+  std::string out = fill ? "\x1bP0;0;0q\"1;1;" : "\x1bP0;1;0q\"1;1;";
   appendNumber(out, width);
   out += ';';
-  appendNumber(out, bottom - start);
+  appendNumber(out, height);
   for (std::size_t c = 0; c < colours.size(); ++c) {
     out += '#';
     appendNumber(out, static_cast<int>(c));
@@ -125,6 +130,17 @@ std::string encodeSixel(const PixelImage& image, int top, int bottom, bool fromT
   }
   out += "\x1b\\";
   return out;
+}
+
+}  // namespace
+
+std::string encodeSixel(const PixelImage& image, int top, int bottom, bool fromTop) {
+  const int start = fromTop ? 0 : top;
+  return encode(image, start, top, bottom, bottom - start, std::nullopt);
+}
+
+std::string encodeFilledSixel(const PixelImage& image, int height, std::uint32_t fill) {
+  return encode(image, 0, 0, image.height, height, fill);
 }
 
 }  // namespace hestiva::terminal

@@ -13,4 +13,9 @@ namespace hestiva::terminal {
 // top are transparent (for sixel display mode, which draws at the top left of the screen).
 std::string encodeSixel(const PixelImage& image, int top, int bottom, bool fromTop);
 
+// The whole image as a sixel picture at the cursor that is height pixel rows tall (at least the
+// image's): the image's pixels at its top, and the fill colour wherever the image paints nothing
+// (the terminal fills the picture's area with it first).
+std::string encodeFilledSixel(const PixelImage& image, int height, std::uint32_t fill);
+
 }  // namespace hestiva::terminal

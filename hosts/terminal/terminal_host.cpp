@@ -510,6 +510,8 @@ struct TerminalHost::Impl {
     if (picture && pictures) {
       // The cells under a picture are blank; a screen cleared first costs no bytes for them.
       if (!pictures->showing()) renderer.invalidate();
+      pictures->setLastRowInOneBand(sixelBandsStopAtLastRow(answers) &&
+                                    size().second == kFrameRows);
       out = renderer.render(current);
       out += pictures->render(*picture, cell.width, cell.height);
       renderer.forgetCursor();  // a picture moves the cursor in its own way

@@ -2,8 +2,9 @@
 // The terminal host: presents the screen model on the terminal the program was started from and
 // reads its keys. Raw mode through termios, the alternate screen while Hestiva runs, code page
 // 437 drawn as Unicode, attributes as SGR, only changed cells written, the usual escape
-// sequences of function and cursor keys decoded into IBM scan codes, graphics screens drawn
-// with braille (half blocks on the Linux console).
+// sequences of function and cursor keys decoded into IBM scan codes, graphics screens sent as
+// sixel or kitty pictures of the window's frame where the terminal shows them, else drawn with
+// braille (half blocks on the Linux console).
 //
 // Ways out, and what the caller sees:
 // - Ctrl-C (the break key) makes waitInput throw console::ProgramStop{130}.

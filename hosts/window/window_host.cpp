@@ -80,7 +80,7 @@ struct WindowHost::Impl {
   // Draws the picture of the screen in the current blink phase, and shows it.
   void draw() {
     if (!haveScreen) return;
-    picture = pixels::drawFrameRgb(screen, glyphs, {blinkVisible, blinkVisible});
+    pixels::drawFrameRgb(screen, glyphs, {blinkVisible, blinkVisible}, picture);
     SDL_UpdateTexture(texture, nullptr, picture.data(), kFrameWidth * 4);
     show();
   }
@@ -117,6 +117,7 @@ struct WindowHost::Impl {
     if (auto k = keyPressOf(event)) pending.push_back(*k);
   }
 
+  std::string openWindow(const WindowOptions& options);
   bool openAudio(const std::string& programName);
 };
 
@@ -175,9 +176,10 @@ bool WindowHost::Impl::openAudio(const std::string& programName) {
       ok = audio != 0;
     }
   }
-  if (!ok)
+  if (!ok) {
     std::fprintf(stderr, "%s: no sound device; the window runs without sound\n",
                  programName.c_str());
+  }
   return ok;
 }
 
@@ -197,9 +199,33 @@ std::pair<int, int> initialWindowSize(int desktopWidth, int desktopHeight) {
   return {640 * k, 480 * k};
 }
 
+// The window at its first size, its renderer and the picture's texture; empty, or why not.
+std::string WindowHost::Impl::openWindow(const WindowOptions& options) {
+  const auto failed = [](const char* what) {
+    return std::string(what) + " (" + SDL_GetError() + ")";
+  };
+  SDL_DisplayMode desktop{};
+  if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) desktop = {0, 640, 480, 0, nullptr};
+  const auto [w, h] = initialWindowSize(desktop.w, desktop.h);
+  const Uint32 flags =
+      SDL_WINDOW_RESIZABLE | (options.hidden ? Uint32{SDL_WINDOW_HIDDEN} : Uint32{0});
+  window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                            w, h, flags);
+  if (window == nullptr) return failed("no window could be made");
+  SDL_SetWindowMinimumSize(window, 320, 240);
+  renderer = SDL_CreateRenderer(window, -1, 0);
+  if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (renderer == nullptr) return failed("cannot draw in the window");
+  texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                              kFrameWidth, kFrameHeight);
+  if (texture == nullptr) return failed("cannot draw in the window");
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+  return {};
+}
+
 std::unique_ptr<WindowHost> openWindowHost(const WindowOptions& options, std::string* error) {
-  std::string why;
   auto glyphs = pixels::findConsoleFont();
+  std::string why;
   if (!glyphs) {
     why =
         "no 8 x 8 console font found (looked for /usr/share/consolefonts/Uni2-VGA8.psf.gz and "
@@ -212,40 +238,15 @@ std::unique_ptr<WindowHost> openWindowHost(const WindowOptions& options, std::st
     QuietStderr quiet;
     SDL_LogSetOutputFunction([](void*, int, SDL_LogPriority, const char*) {}, nullptr);
     if (why.empty()) why = startVideo();
-    if (why.empty()) {
-      d.glyphs = *glyphs;
-      SDL_DisplayMode desktop{};
-      if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) desktop = {0, 640, 480, 0, nullptr};
-      const auto [w, h] = initialWindowSize(desktop.w, desktop.h);
-      const Uint32 flags =
-          SDL_WINDOW_RESIZABLE | (options.hidden ? Uint32{SDL_WINDOW_HIDDEN} : Uint32{0});
-      d.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                  SDL_WINDOWPOS_CENTERED, w, h, flags);
-      if (d.window == nullptr)
-        why = std::string("no window could be made (") + SDL_GetError() + ")";
-    }
-    if (why.empty()) {
-      SDL_SetWindowMinimumSize(d.window, 320, 240);
-      d.renderer = SDL_CreateRenderer(d.window, -1, 0);
-      if (d.renderer == nullptr)
-        d.renderer = SDL_CreateRenderer(d.window, -1, SDL_RENDERER_SOFTWARE);
-      if (d.renderer == nullptr)
-        why = std::string("cannot draw in the window (") + SDL_GetError() + ")";
-    }
-    if (why.empty()) {
-      d.texture = SDL_CreateTexture(d.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                    kFrameWidth, kFrameHeight);
-      if (d.texture == nullptr)
-        why = std::string("cannot draw in the window (") + SDL_GetError() + ")";
-    }
+    if (why.empty()) why = d.openWindow(options);
+    if (why.empty()) SDL_StartTextInput();
   }
   if (!why.empty()) {
     if (error != nullptr) *error = why;
     return nullptr;
   }
-  SDL_SetTextureScaleMode(d.texture, SDL_ScaleModeNearest);
+  d.glyphs = *glyphs;
   d.openAudio(options.title);
-  SDL_StartTextInput();
   return host;
 }
 

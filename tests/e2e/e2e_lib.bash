@@ -3,9 +3,10 @@
 # 80 x 25, and helpers to look at the pane, the process and the terminal it leaves behind.
 # Sourced, not run (its name does not end in .sh, so it is no test of its own).
 
+# A test that cannot run here ends with status 77, which CTest shows as skipped (not passed).
 if ! command -v tmux >/dev/null 2>&1; then
-  echo "tmux is not installed: the end-to-end test is skipped"
-  exit 0
+  echo "SKIP: tmux is not installed"
+  exit 77
 fi
 bin="${HESTIVA_BIN:?HESTIVA_BIN names the folder of the built programs}"
 hestiva="$bin/Hestiva"

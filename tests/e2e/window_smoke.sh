@@ -5,7 +5,7 @@ set -uo pipefail
 bin="${HESTIVA_BIN:?HESTIVA_BIN names the folder of the built programs}"
 tools="$bin/../tools"
 for tool in Xvfb xdotool convert import; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 0; }
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 
 work=$(mktemp -d)
@@ -35,7 +35,7 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 cd "$work" && "$tools/initval_defaults" || fail "cannot write INITVAL.DFV"
 "$bin/Hestiva" --window >"$work/out.log" 2>&1 &
 hpid=$!
-if grep -q "no window" "$work/out.log" 2>/dev/null; then echo "SKIP: built without the window host"; exit 0; fi
+if grep -q "no window" "$work/out.log" 2>/dev/null; then echo "SKIP: built without the window host"; exit 77; fi
 
 win=""
 for _ in $(seq 100); do
@@ -45,7 +45,7 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 if [ -z "$win" ]; then
-  grep -q "no window" "$work/out.log" && { echo "SKIP: built without the window host"; exit 0; }
+  grep -q "no window" "$work/out.log" && { echo "SKIP: built without the window host"; exit 77; }
   fail "no window appeared"
 fi
 
@@ -59,6 +59,25 @@ welcome=$(lit) || fail "no screenshot"
 awk -v v="$welcome" 'BEGIN { exit !(v > 0.005 && v < 0.2) }' || fail "welcome screen lit share $welcome"
 size=$(identify -format "%wx%h" "$work/shot.png")
 [ "$size" = "640x480" ] || fail "window is $size, not 640x480"
+# Sharp scaling: the 200 rows of the picture are 2.4 window rows each, so down any column a run
+# of k lit picture rows must weigh 2.4 k window rows (the sum of the grey levels over the run),
+# whichever rows it falls on. Scaled by nearest pixel, some lines would weigh 2 and others 3.
+convert "$work/shot.png" -colorspace gray -depth 8 gray:- | od -An -v -tu1 -w640 |
+  awk '{ for (x = 1; x <= NF; x++) v[NR, x] = $x } END {
+    worst = 0; runs = 0
+    for (x = 1; x <= 640; x += 7) {
+      w = 0
+      for (y = 1; y <= NR + 1; y++) {
+        g = (y <= NR) ? v[y, x] / 255 : 0
+        if (g > 0.05) { w += g; continue }
+        if (w > 0) { k = int(w / 2.4 + 0.5); if (k < 1) k = 1; d = w - 2.4 * k; if (d < 0) d = -d
+                     if (d > worst) worst = d; runs++ }
+        w = 0
+      }
+    }
+    printf "%d runs, worst %.2f\n", runs, worst > "/dev/stderr"
+    exit !(runs > 50 && worst < 0.25) }' 2>"$work/weights.txt" ||
+  fail "lines of unequal weight down the welcome drawing ($(cat "$work/weights.txt"))"
 
 xdotool key --window "$win" space
 sleep 0.5
@@ -75,4 +94,4 @@ wait "$hpid"
 status=$?
 hpid=""
 [ "$status" = 0 ] || fail "exit status $status"
-echo "PASS: window host under Xvfb (welcome $welcome, menu $menu)"
+echo "PASS: window host under Xvfb (welcome $welcome, menu $menu; line weights: $(cat "$work/weights.txt"))"

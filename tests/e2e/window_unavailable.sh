@@ -13,7 +13,7 @@ write_default_initval "$work"
 
 if env -u DISPLAY -u WAYLAND_DISPLAY "$hestiva" --window </dev/null 2>&1 | grep -q "built without SDL2"; then
   echo "SKIP: built without the window host"
-  exit 0
+  exit 77
 fi
 
 # Runs a command line in the pane; expects status 2 within 3 s and the pane to show exactly the

@@ -151,6 +151,12 @@ class PtyProgram {
     ws.ws_row = rows;
     ::ioctl(master_, TIOCSWINSZ, &ws);
   }
+  // From now on the terminal answers the request so (a new font size, say).
+  void setReply(std::string_view request, std::string answer) {
+    for (Reply& r : replies_) {
+      if (r.request == request) r.answer = std::move(answer);
+    }
+  }
   pid_t pid() const { return pid_; }
   const std::string& output() const { return output_; }
   std::string outputSinceMark() const { return output_.substr(searched_); }
@@ -732,6 +738,30 @@ TEST(TerminalHost, GraphicsScreensAsPicturesWhereTheTerminalShowsThem) {
     EXPECT_EQ(all.find("\x1b_G", all.rfind("\x1b[?1049l")), std::string::npos)
         << "nothing for pictures after the terminal is given back";
   }
+}
+
+TEST(TerminalHost, ANewCellSizeAfterAResizeMakesThePictureAgain) {
+  if (!pixels::findConsoleFont()) GTEST_SKIP() << "no console font installed (console-setup-linux)";
+  PtyProgram p(showPictures, 80, 25, kKittyReplies);
+  ASSERT_TRUE(p.waitForReport("chart\n"));
+  p.settle();
+  p.mark();
+  // A larger font: the window grows, and the terminal tells the new cell size when asked.
+  p.setReply("\x1b[16t", "\x1b[6;20;10t");
+  p.resize(80, 25);
+  ::kill(p.pid(), SIGWINCH);
+  ASSERT_TRUE(p.waitForOutput("s=800,v=20"));
+  p.settle();
+  const std::string out = p.outputSinceMark();
+  EXPECT_NE(out.find("\x1b[16t"), std::string::npos) << "the cell size is asked again";
+  const std::vector<Placed> placed = placedPictures(out);
+  ASSERT_FALSE(placed.empty());
+  const readback::KittyPicture last = readback::decodeKitty(out.substr(placed.back().at));
+  ASSERT_EQ(last.error, "");
+  EXPECT_EQ(last.canvas.width, 800);
+  EXPECT_EQ(last.canvas.height, 20);
+  p.type("\x03");
+  p.wait();
 }
 
 TEST(TerminalHost, WithoutATerminalThereIsNoHost) {

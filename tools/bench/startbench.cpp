@@ -222,8 +222,8 @@ bool waitFor(const Run& run, Terminal& terminal, const std::string& text) {
   return true;
 }
 
-// Ends the run; its peak memory in KiB.
-long finish(Run& run, bool kill) {
+// Ends the run; what it used.
+rusage finish(Run& run, bool kill) {
   if (kill) ::kill(run.pid, SIGKILL);
   int status = 0;
   rusage usage{};
@@ -239,18 +239,29 @@ long finish(Run& run, bool kill) {
     }
   }
   close(run.master);
-  return usage.ru_maxrss;
+  return usage;
 }
 
-std::optional<double> timeToWelcome(const std::string& program) {
+double cpuMilliseconds(const rusage& u) {
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
+struct Start {
+  double wall;  // exec to the welcome text, ms
+  double cpu;   // the program's own processor time to then (user and system), ms
+};
+
+std::optional<Start> timeToWelcome(const std::string& program) {
   const auto start = Clock::now();
   Run run = startOnPty({program});
   Terminal terminal(run.master);
   const bool shown = waitFor(run, terminal, "When ready, hit any key.");
   const auto end = Clock::now();
-  finish(run, true);
+  // Stopped where it waits for the key: its processor time is that of the start.
+  const rusage used = finish(run, true);
   if (!shown) return std::nullopt;
-  return milliseconds(end - start);
+  return Start{milliseconds(end - start), cpuMilliseconds(used)};
 }
 
 // A whole short run: the welcome screen, a key, the main menu, F10 and "y".
@@ -261,13 +272,13 @@ std::optional<long> peakMemory(const std::string& program) {
   if (ok && write(run.master, " ", 1) == 1) ok = waitFor(run, terminal, "Choose an option:");
   if (ok && write(run.master, "\x1b[21~", 5) == 5) ok = waitFor(run, terminal, "SURE");
   if (ok) ok = write(run.master, "y\r", 2) == 2;
-  const long peak = finish(run, !ok);
+  const long peak = finish(run, !ok).ru_maxrss;
   if (!ok) return std::nullopt;
   return peak;
 }
 
-// The time of a program run with its output to /dev/null, start to end.
-double timeToEnd(const std::vector<std::string>& args) {
+// The time of a program run with its output to /dev/null, start to end, and its processor time.
+Start timeToEnd(const std::vector<std::string>& args) {
   posix_spawn_file_actions_t files;
   posix_spawn_file_actions_init(&files);
   posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
@@ -281,9 +292,10 @@ double timeToEnd(const std::vector<std::string>& args) {
     std::exit(1);
   }
   int status = 0;
-  waitpid(pid, &status, 0);
+  rusage used{};
+  wait4(pid, &status, 0, &used);
   posix_spawn_file_actions_destroy(&files);
-  return milliseconds(Clock::now() - start);
+  return {milliseconds(Clock::now() - start), cpuMilliseconds(used)};
 }
 
 struct Figures {
@@ -302,69 +314,92 @@ void report(const char* what, const std::vector<double>& v) {
               f.low, f.high, v.size());
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+struct Options {
   int runs = 200;
-  std::string peer, program;
+  std::string peer, program;  // absolute paths
+};
+
+std::optional<Options> readOptions(int argc, char** argv) {
+  Options o;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--runs" && i + 1 < argc) {
-      runs = std::max(1, std::atoi(argv[++i]));
+      o.runs = std::max(1, std::atoi(argv[++i]));
     } else if (a == "--peer" && i + 1 < argc) {
-      peer = argv[++i];
-    } else if (program.empty() && a[0] != '-') {
-      program = a;
+      o.peer = std::filesystem::absolute(argv[++i]).string();
+    } else if (o.program.empty() && a[0] != '-') {
+      o.program = std::filesystem::absolute(a).string();
     } else {
-      std::fprintf(stderr, "Usage: startbench [--runs N] [--peer PROGRAM] PATH-TO-Hestiva\n");
-      return 2;
+      return std::nullopt;
     }
   }
-  if (program.empty()) {
+  if (o.program.empty()) return std::nullopt;
+  return o;
+}
+
+// The runs' figures, or a line on what went wrong.
+bool measure(const Options& o) {
+  std::vector<double> welcome, welcomeCpu, version, versionCpu, peerTimes, peerCpu, peaks;
+  for (int k = 0; k < o.runs; ++k) {
+    const auto t = timeToWelcome(o.program);
+    if (!t) {
+      std::fprintf(stderr, "startbench: the welcome text never showed\n");
+      return false;
+    }
+    welcome.push_back(t->wall);
+    welcomeCpu.push_back(t->cpu);
+    const Start v = timeToEnd({o.program, "--version"});
+    version.push_back(v.wall);
+    versionCpu.push_back(v.cpu);
+    if (!o.peer.empty()) {
+      const Start p = timeToEnd({o.peer});
+      peerTimes.push_back(p.wall);
+      peerCpu.push_back(p.cpu);
+    }
+  }
+  for (int k = 0; k < 5; ++k) {
+    const auto kib = peakMemory(o.program);
+    if (!kib) {
+      std::fprintf(stderr, "startbench: the run to the main menu and out did not end\n");
+      return false;
+    }
+    peaks.push_back(static_cast<double>(*kib) / 1024.0);
+  }
+  report("exec to the welcome text", welcome);
+  report("  its processor time", welcomeCpu);
+  report("--version", version);
+  report("  its processor time", versionCpu);
+  if (!o.peer.empty()) {
+    report(("peer " + o.peer).c_str(), peerTimes);
+    report("  its processor time", peerCpu);
+  }
+  std::printf("%-34s %6.2f MiB (largest of %zu runs)\n", "peak memory (ru_maxrss)",
+              *std::max_element(peaks.begin(), peaks.end()), peaks.size());
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const auto options = readOptions(argc, argv);
+  if (!options) {
     std::fprintf(stderr, "Usage: startbench [--runs N] [--peer PROGRAM] PATH-TO-Hestiva\n");
     return 2;
   }
-  program = std::filesystem::absolute(program).string();
   const auto defaults =
-      std::filesystem::path(program).parent_path() / ".." / "tools" / "initval_defaults";
+      std::filesystem::path(options->program).parent_path() / ".." / "tools" / "initval_defaults";
   char folder[] = "/tmp/startbench-XXXXXX";
   if (mkdtemp(folder) == nullptr || chdir(folder) != 0) {
     std::perror("startbench: temporary folder");
     return 1;
   }
-  if (timeToEnd({defaults.string()}) < 0 || !std::filesystem::exists("INITVAL.DFV")) {
-    std::fprintf(stderr, "startbench: %s wrote no INITVAL.DFV\n", defaults.c_str());
-    return 1;
-  }
+  timeToEnd({defaults.string()});
   setenv("TERM", "xterm-256color", 1);
   unsetenv("DISPLAY");
   unsetenv("WAYLAND_DISPLAY");
-
-  std::vector<double> welcome, version, peerTimes;
-  for (int k = 0; k < runs; ++k) {
-    const auto t = timeToWelcome(program);
-    if (!t) {
-      std::fprintf(stderr, "startbench: the welcome text never showed\n");
-      return 1;
-    }
-    welcome.push_back(*t);
-    version.push_back(timeToEnd({program, "--version"}));
-    if (!peer.empty()) peerTimes.push_back(timeToEnd({peer}));
-  }
-  std::vector<double> peaks;
-  for (int k = 0; k < 5; ++k) {
-    const auto kib = peakMemory(program);
-    if (!kib) {
-      std::fprintf(stderr, "startbench: the run to the main menu and out did not end\n");
-      return 1;
-    }
-    peaks.push_back(static_cast<double>(*kib) / 1024.0);
-  }
-  report("exec to the welcome text", welcome);
-  report("--version", version);
-  if (!peer.empty()) report(("peer " + peer).c_str(), peerTimes);
-  std::printf("%-34s %6.2f MiB (largest of %zu runs)\n", "peak memory (ru_maxrss)",
-              *std::max_element(peaks.begin(), peaks.end()), peaks.size());
+  bool ok = std::filesystem::exists("INITVAL.DFV");
+  if (!ok) std::fprintf(stderr, "startbench: %s wrote no INITVAL.DFV\n", defaults.c_str());
+  if (ok) ok = measure(*options);
   std::filesystem::remove_all(folder);
-  return 0;
+  return ok ? 0 : 1;
 }

@@ -18,8 +18,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace hestiva;
   testing::MemoryFileSystem files;
   files.put(shell::kInitialValuesFile, std::string_view(reinterpret_cast<const char*>(data), size));
-  shell::RunState state;
-  shell::initializeRunState(state);
+  // A copy of one record initialised once: setting up a record costs more than reading a file.
+  static const shell::RunState initialised = [] {
+    shell::RunState s;
+    shell::initializeRunState(s);
+    return s;
+  }();
+  shell::RunState state = initialised;
   try {
     shell::readInitialValues(files, state);
   } catch (const console::BasicError&) {

@@ -48,17 +48,6 @@ const std::string& houseFile() {
   return bytes;
 }
 
-// The script host without its records: a fuzzing run presents thousands of screens, and none is
-// looked at.
-class FuzzHost : public hosts::ScriptHost {
- public:
-  using hosts::ScriptHost::ScriptHost;
-  void present(const console::Screen& screen) override {
-    hosts::ScriptHost::present(screen);
-    clearRecords();
-  }
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -69,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (data[0] & 1) files.put("HOUSE.DAT", houseFile());
 
   std::vector<console::KeyPress> keys = fuzz::keysFromBytes(data + 1, size - 1);
-  FuzzHost host(std::move(keys));
+  hosts::ScriptHost host(std::move(keys));
+  host.recordScreens(false);  // a run presents thousands of screens and none is looked at
   console::Console console(host);
   try {
     const int status = wiring::runProgram(console, files);
