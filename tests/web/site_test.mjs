@@ -130,8 +130,10 @@ function reference(program, keys, files = {}) {
   return { screen: screen.replace(/\n$/, ''), files: left };
 }
 
+// The script host gives a screen of 40 columns as lines of 40; the mirror fills each to 80.
 function assertSameScreen(actual, expected, what) {
-  assert.equal(withoutClock(actual), withoutClock(expected), what);
+  const wide = expected.split('\n').map((line) => line + ' '.repeat(80 - [...line].length));
+  assert.equal(withoutClock(actual), withoutClock(wide.join('\n')), what);
 }
 
 // The files of the panel: name -> bytes, read through each item's download link.
@@ -344,3 +346,30 @@ test('setup.html with every default writes the default INITVAL.DFV', async () =>
   assert.deepEqual(page.errors, []);
   await page.closeAll();
 });
+
+test('a graphics screen in the mirror, and an unreadable INITVAL.DFV stops the program',
+  async () => {
+    const page = await openPage();
+    await startHestiva(page);
+    const chart = optionOneDefaults + 'y{Enter}';
+    await press(page, chart);
+    await waitForScreen(page, 'HOT WATER USAGE');
+    await waitUntilIdle(page);
+    assertSameScreen(await screenText(page), reference('hestiva', ' ' + chart).screen,
+      'the characters written on the pie chart');
+    assert.deepEqual(await page.$eval('#screen-text',
+      (e) => [e.dataset.cursorRow, e.dataset.cursorColumn]), ['', ''], 'no cursor on a chart');
+
+    // A file too short to read: start-up stops with the error's text and status 1.
+    const dir = mkdtempSync(join(env.HESTIVA_WORK, 'upload-'));
+    writeFileSync(join(dir, 'INITVAL.DFV'), ' 0 \r\n');
+    await (await page.$('#upload')).uploadFile(join(dir, 'INITVAL.DFV'));
+    await waitForFile(page, 'INITVAL.DFV', Buffer.from(' 0 \r\n'));
+    await page.reload();
+    await page.waitForFunction(() => document.body.dataset.state === 'ended', { timeout: 10000 });
+    assert.equal(await page.evaluate(() => document.body.dataset.exitStatus), '1');
+    assertSameScreen(await screenText(page),
+      reference('hestiva', '', { 'INITVAL.DFV': ' 0 \r\n' }).screen, 'the text of the stop');
+    assert.deepEqual(page.errors, []);
+    await page.closeAll();
+  });
