@@ -248,6 +248,17 @@ test('F5 and F6 switch the units and keep the page; Esc and a digit is a functio
     await waitUntilIdle(page);
     assertSameScreen(await screenText(page), reference('hestiva', keys + '{F1}').screen,
       'the help page of the menu');
+    // Every function key, Tab and Backspace is kept from the browser.
+    await page.evaluate(() => {
+      window.kept = {};
+      window.addEventListener('keydown', (e) => { window.kept[e.key] = e.defaultPrevented; });
+    });
+    const keptKeys = ['F1', 'F2', 'F3', 'F4', 'F5', 'F6', 'F7', 'F8', 'F9', 'F10', 'Tab',
+      'Backspace'];
+    for (const key of keptKeys) await page.keyboard.press(key);
+    const kept = await page.evaluate(() => window.kept);
+    for (const key of keptKeys) assert.equal(kept[key], true, `${key} kept from the browser`);
+    assert.equal(await page.evaluate(() => window.sameDocument), true, 'still no reload');
     await page.closeAll();
   });
 
