@@ -278,6 +278,21 @@ test('the cursor, a beep for a wrong key, and an idle page while the program wai
     { timeout: 10000 }, before);
   await waitUntilIdle(page);
   assertSameScreen(await screenText(page), reference('hestiva', ' x').screen, 'the menu again');
+  // A tap on the screen brings up a touch screen's keyboard; its keys and its typed text reach
+  // the program as well.
+  const beeps = async () => Number(await page.$eval('#screen-text', (e) => e.dataset.beeps));
+  const one = await beeps();
+  await page.click('#screen');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'typing');
+  await press(page, 'x');
+  await page.$eval('#typing', (e) => {
+    e.value = 'x';
+    e.dispatchEvent(new Event('input'));
+  });
+  await page.waitForFunction(
+    (n) => Number(document.getElementById('screen-text').dataset.beeps) >= n + 2,
+    { timeout: 10000 }, one);
+  assert.equal(await page.$eval('#typing', (e) => e.value), '', 'nothing left in the field');
   // While the program waits, the page does no more than blink the cursor.
   const scripts = async () => (await page.metrics()).ScriptDuration;
   const start = await scripts();

@@ -136,10 +136,23 @@ var Module = (function () {
     deliver(key);
   }
 
+  // A touch screen has no keyboard until a text field has the focus: a tap on the screen gives
+  // it to this one, whose characters go to the program as typed.
+  const typing = document.getElementById('typing');
+  canvas.addEventListener('click', () => typing.focus({ preventScroll: true }));
+  typing.addEventListener('input', () => {
+    if (body.dataset.state !== 'ended') {
+      for (const character of typing.value) takeKey(character.codePointAt(0));
+    }
+    typing.value = '';
+  });
+
   // Keys of the whole page go to the program; the file chooser and links keep theirs.
   window.addEventListener('keydown', (event) => {
     const target = event.target;
-    if (target && (target.tagName === 'INPUT' || target.tagName === 'A')) return;
+    if (target && target !== typing && (target.tagName === 'INPUT' || target.tagName === 'A')) {
+      return;
+    }
     if (body.dataset.state === 'ended') return;
     const key = keyOf(event);
     if (key === null) return;
