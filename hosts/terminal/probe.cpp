@@ -145,15 +145,15 @@ TakenAnswers takeAnswers(std::string& bytes, TerminalAnswers& answers, bool curs
   return taken;
 }
 
-Graphics chooseGraphics(const TerminalAnswers& answers, std::optional<PixelSize> cell,
-                        std::string_view override, std::string_view term) {
+Graphics chooseGraphics(const TerminalAnswers& answers, std::string_view override,
+                        std::string_view term) {
   if (override == "sixel") return Graphics::Sixel;
   if (override == "kitty") return Graphics::Kitty;
   if (override == "braille") return Graphics::Braille;
   if (override == "blocks") return Graphics::HalfBlocks;
   if (answers.kittyGraphics) return Graphics::Kitty;
   // The first number is the terminal's class; the ones after it are its features, 4 sixel.
-  if (cell && answers.deviceAttributes && answers.attributes.size() > 1 &&
+  if (answers.deviceAttributes && answers.attributes.size() > 1 &&
       std::find(answers.attributes.begin() + 1, answers.attributes.end(), 4) !=
           answers.attributes.end()) {
     return Graphics::Sixel;

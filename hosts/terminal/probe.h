@@ -61,14 +61,12 @@ struct TakenAnswers {
 // same bytes are F3 with modifiers in xterm's key forms).
 TakenAnswers takeAnswers(std::string& bytes, TerminalAnswers& answers, bool cursorReportExpected);
 
-// The choice of how graphics screens are shown, from the answers, the cell size found (see
-// cellSize), a graphics override ("sixel", "kitty", "braille", "blocks"; anything else is no
-// override) and the terminal's name. Kitty's protocol where its query was answered; else sixel
-// where the device attributes list 4 and the cell size is known (without it a picture cannot be
-// made to fit the cells; kitty fits its pictures to the cells itself); otherwise half blocks on
-// the Linux console and braille elsewhere.
-Graphics chooseGraphics(const TerminalAnswers& answers, std::optional<PixelSize> cell,
-                        std::string_view override, std::string_view term);
+// The choice of how graphics screens are shown, from the answers, a graphics override ("sixel",
+// "kitty", "braille", "blocks"; anything else is no override) and the terminal's name. Kitty's
+// protocol where its query was answered; else sixel where the device attributes list 4;
+// otherwise half blocks on the Linux console and braille elsewhere.
+Graphics chooseGraphics(const TerminalAnswers& answers, std::string_view override,
+                        std::string_view term);
 
 // Whether the terminal draws no sixel band that starts below the top of its last text row
 // (xterm: in display mode such bands are left out, in scrolling mode they scroll the screen), so

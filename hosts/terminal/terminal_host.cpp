@@ -398,7 +398,7 @@ struct TerminalHost::Impl {
     if (::ioctl(g.outFd, TIOCGWINSZ, &ws) == 0) kernelPixels = {ws.ws_xpixel, ws.ws_ypixel};
     const auto [columns, rows] = size();
     const std::optional<PixelSize> found = cellSize(answers, kernelPixels, columns, rows);
-    Graphics next = chooseGraphics(answers, found, graphicsOverride, term);
+    Graphics next = chooseGraphics(answers, graphicsOverride, term);
     const bool picturesWanted = next == Graphics::Sixel || next == Graphics::Kitty;
     if (picturesWanted && glyphsLooked && !glyphs) next = fallback();
     frameOptions.pixels =

@@ -609,11 +609,13 @@ int showPictures(int report) {
   }
 }
 
-// The picture a terminal of 8 x 16 cells should show for a screen: the host frame scaled.
-PixelImage expectedPicture(const console::Screen& screen, const pixels::Glyphs& glyphs) {
+// The picture a terminal of cells of the given height (and half as wide) should show for a
+// screen: the host frame scaled.
+PixelImage expectedPicture(const console::Screen& screen, const pixels::Glyphs& glyphs,
+                           int cellHeight) {
   const PixelImage frame{pixels::kFrameWidth, pixels::kFrameHeight,
                          pixels::drawFrameRgb(screen, glyphs, {})};
-  return scaleImage(frame, 640, 400, pixels::paletteRgb(screen.background));
+  return scaleImage(frame, 40 * cellHeight, 25 * cellHeight, pixels::paletteRgb(screen.background));
 }
 
 // A picture in the host's output, with the cell row its cursor position put it at.
@@ -658,6 +660,7 @@ struct ProtocolCase {
   const char* name;
   Replies replies;
   bool sixel;
+  int cellHeight;  // of the cells the picture is made for, half as wide
 };
 
 TEST(TerminalHost, GraphicsScreensAsPicturesWhereTheTerminalShowsThem) {
@@ -668,8 +671,11 @@ TEST(TerminalHost, GraphicsScreensAsPicturesWhereTheTerminalShowsThem) {
        {{"\x1b[6n", "\x1b[1;2R"},
         {"\x1b[16t", "\x1b[6;16;8t"},
         {"\x1b[c", "\x1b[?63;1;2;4;6;9;15;16;22;28c"}},
-       true},
-      {"kitty", kKittyReplies, false},
+       true,
+       16},
+      // A terminal that claims sixel and tells no size at all gets a VT340's 10 x 20 cells.
+      {"sixel with no cell size", {{"\x1b[6n", "\x1b[1;2R"}, {"\x1b[c", "\x1b[?62;4c"}}, true, 20},
+      {"kitty", kKittyReplies, false, 16},
   };
   for (const ProtocolCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -677,7 +683,7 @@ TEST(TerminalHost, GraphicsScreensAsPicturesWhereTheTerminalShowsThem) {
     ASSERT_TRUE(p.waitForReport("chart\n"));
     p.settle();
     console::Screen chart = chartScreen();
-    PixelImage want = expectedPicture(chart, *glyphs);
+    PixelImage want = expectedPicture(chart, *glyphs, c.cellHeight);
     const std::string& out = p.output();
     // The whole picture: sixel as one picture from the top left in display mode (it reaches the
     // last row), kitty as one picture a cell row.
@@ -689,8 +695,8 @@ TEST(TerminalHost, GraphicsScreensAsPicturesWhereTheTerminalShowsThem) {
         EXPECT_TRUE(at.displayMode);
         const readback::SixelPicture picture = readback::decodeSixel(out.substr(at.at));
         ASSERT_EQ(picture.error, "");
-        ASSERT_EQ(picture.canvas.width, 640);
-        ASSERT_EQ(picture.canvas.height, 400);
+        ASSERT_EQ(picture.canvas.width, 40 * c.cellHeight);
+        ASSERT_EQ(picture.canvas.height, 25 * c.cellHeight);
         EXPECT_EQ(wrongPixels(picture.canvas, want, 0, true), 0);
       } else {
         EXPECT_EQ(at.row, static_cast<int>(i) + 1);
@@ -698,8 +704,9 @@ TEST(TerminalHost, GraphicsScreensAsPicturesWhereTheTerminalShowsThem) {
         ASSERT_EQ(picture.error, "");
         EXPECT_EQ(picture.keys.at("c"), "80");
         EXPECT_EQ(picture.keys.at("r"), "1");
-        ASSERT_EQ(picture.canvas.height, 16);
-        EXPECT_EQ(wrongPixels(picture.canvas, want, 16 * static_cast<int>(i), false), 0) << i;
+        ASSERT_EQ(picture.canvas.height, c.cellHeight);
+        EXPECT_EQ(wrongPixels(picture.canvas, want, c.cellHeight * static_cast<int>(i), false), 0)
+            << i;
       }
     }
     EXPECT_EQ(out.find("HOT"), std::string::npos) << "no text of the screen as characters";
@@ -710,7 +717,7 @@ TEST(TerminalHost, GraphicsScreensAsPicturesWhereTheTerminalShowsThem) {
     ASSERT_TRUE(p.waitForReport("dot\n"));
     p.settle();
     chart.pixels[static_cast<std::size_t>(20 * 320 + 33)] = 2;
-    want = expectedPicture(chart, *glyphs);
+    want = expectedPicture(chart, *glyphs, c.cellHeight);
     const std::string strip = p.outputSinceMark();
     placed = placedPictures(strip);
     ASSERT_EQ(placed.size(), 1u) << "only the changed row";
@@ -718,8 +725,8 @@ TEST(TerminalHost, GraphicsScreensAsPicturesWhereTheTerminalShowsThem) {
     const readback::Canvas canvas = c.sixel
                                         ? readback::decodeSixel(strip.substr(placed[0].at)).canvas
                                         : readback::decodeKitty(strip.substr(placed[0].at)).canvas;
-    ASSERT_EQ(canvas.height, 16);
-    EXPECT_EQ(wrongPixels(canvas, want, 32, c.sixel), 0);
+    ASSERT_EQ(canvas.height, c.cellHeight);
+    EXPECT_EQ(wrongPixels(canvas, want, 2 * c.cellHeight, c.sixel), 0);
 
     // Back to text: the picture is taken away and the text drawn as cells.
     p.mark();
