@@ -3,7 +3,8 @@
 # fresh Debian machine, as root) and starts Hestiva in the current directory, writing the
 # default INITVAL.DFV there first when there is none: the file setup writes when every default
 # is accepted with a colour adapter. "./tools/run.sh setup" runs setup instead; "--window" (after
-# the program's name, if any) opens a desktop window instead of using the terminal. The build
+# the program's name, if any) opens a desktop window instead of using the terminal; "--web" builds
+# the browser site of both programs and serves it (tools/web.sh). The build
 # shows its progress on one line; its whole output is shown only when it fails.
 set -euo pipefail
 
@@ -16,8 +17,12 @@ args=()
 case "$#:${1:-}" in
   0:) ;;
   1:--window) args=(--window) ;;
+  1:--web)
+    "$(dirname "$0")/web.sh" build
+    exec "$(dirname "$0")/web.sh" serve
+    ;;
   *)
-    echo "Usage: $0 [setup] [--window]" >&2
+    echo "Usage: $0 [setup] [--window | --web]" >&2
     exit 2
     ;;
 esac

@@ -1,8 +1,9 @@
 // A static file server for the built site, on 127.0.0.1 only: tools/web.sh serve and the page
 // tests use it. Serves the files of one folder (no listing, nothing outside it), with the
 // types the browser needs for the pages and the module, and no caching of old builds.
-//   node serve.mjs <folder> [port]   prints "http://127.0.0.1:<port>/" once it listens; when
-//                                    the port is taken it tries the next ones (port 0: any).
+//   node serve.mjs <folder> [port]   prints "http://127.0.0.1:<port>/" on its first line once
+//                                    it listens (the pages' addresses below it); when the port
+//                                    is taken it tries the next ones (port 0: any free one).
 import { createServer } from 'node:http';
 import { readFile, stat } from 'node:fs/promises';
 import { extname, join, normalize, resolve, sep } from 'node:path';
@@ -61,7 +62,9 @@ function listen(port, triesLeft) {
     }
   });
   server.listen(port, '127.0.0.1', () => {
-    console.log(`http://127.0.0.1:${server.address().port}/`);
+    const address = `http://127.0.0.1:${server.address().port}/`;
+    console.log(address);
+    console.log(`Hestiva: ${address}  setup: ${address}setup.html  (Ctrl-C stops the server)`);
   });
 }
 

@@ -4,14 +4,7 @@
 
 // clang-format off
 EM_ASYNC_JS(void, hestiva_open_files, (), {
-  FS.mkdir("/files");
-  FS.mount(IDBFS, {}, "/files");
-  await new Promise(resolve => FS.syncfs(true, error => {
-    if (error) Module.page.storageFailed(error);
-    resolve();
-  }));
-  FS.chdir("/files");
-  Module.page.attach(FS, "/files");
+  await Module.page.openFiles(FS, "/files");
 });
 EM_ASYNC_JS(void, hestiva_store_files, (), {
   await Module.page.storeFiles();

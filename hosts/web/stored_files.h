@@ -1,8 +1,9 @@
 #pragma once
 // The user's files in the browser: the module's own in-memory files under /files, read and
 // written through the POSIX layer, with every change written through to the browser's storage
-// (IndexedDB) as soon as it is complete, before the program goes on to its next screen. A
-// reload in the middle of a save therefore finds the file as it was before it.
+// (IndexedDB, by the page: hosts/web/site/page.js) as soon as it is complete, before the
+// program goes on to its next screen. A reload in the middle of a save therefore finds the
+// file as it was before it.
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,8 +13,8 @@
 
 namespace hestiva::web {
 
-// Mounts the browser's storage of the user's files on /files, reads what it holds, makes it the
-// current directory and hands the page its file system for the file panel. Where the browser
+// Puts the files of the browser's storage in /files, makes it the current directory and hands
+// the page the module's file system for the file panel. Where the browser
 // keeps no storage (a private window may refuse it), the files last as long as the page.
 void openStoredFiles();
 

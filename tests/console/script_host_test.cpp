@@ -80,6 +80,28 @@ TEST(ScriptHostTest, RecordsEveryScreenPresentedAndReadsItsRows) {
   EXPECT_EQ(host.screens().size(), 2u) << "the screen is presented before the wait that ends";
 }
 
+TEST(ScriptHostTest, WithRecordingOffScreensAreOnlyCounted) {
+  ScriptHost host("xy");
+  host.recordScreens(false);
+  console::Console con(host);
+  con.writeText("Box");
+  con.waitKey();
+  con.waitKey();
+  EXPECT_TRUE(host.screens().empty());
+  EXPECT_EQ(host.screensPresented(), 2u);
+  try {
+    con.waitKey();
+    ADD_FAILURE() << "the script did not end";
+  } catch (const ScriptEnded& end) {
+    EXPECT_EQ(end.screensRecorded, 3u) << "the end counts the screens presented";
+  }
+  host.recordScreens(true);
+  host.addKeys("z");
+  con.waitKey();
+  ASSERT_EQ(host.screens().size(), 1u);
+  EXPECT_EQ(rowText(host.lastScreen(), 1).substr(0, 3), "Box");
+}
+
 TEST(ScriptHostTest, RowsOfTheVisiblePage) {
   ScriptHost host;
   console::Console con(host);

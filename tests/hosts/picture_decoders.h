@@ -40,6 +40,7 @@ struct SixelPicture {
   int declaredWidth = 0, declaredHeight = 0;
   Canvas canvas;  // as large as declared; 0xRRGGBB of each painted pixel
   std::size_t registers = 0;
+  int bands = 0;  // bands of six rows that paint something
 };
 
 // A terminal's reading of the 0-100 percentages of a colour register.
@@ -110,6 +111,7 @@ inline SixelPicture decodeSixel(std::string_view bytes) {
   std::map<int, std::uint32_t> registers;
   int colour = -1;
   int x = 0, band = 0;
+  int lastBand = -1;
   while (i < end) {
     const char ch = bytes[i];
     if (ch == '#') {
@@ -149,6 +151,10 @@ inline SixelPicture decodeSixel(std::string_view bytes) {
     } else if (data >= '?' && data <= '~') {
       if (colour < 0) return fail("sixel data before any colour");
       const int bits = data - '?';
+      if (bits != 0 && band != lastBand) {
+        ++out.bands;
+        lastBand = band;
+      }
       for (int k = 0; k < repeat; ++k, ++x) {
         for (int b = 0; b < 6; ++b) {
           if (!((bits >> b) & 1)) continue;
@@ -164,6 +170,13 @@ inline SixelPicture decodeSixel(std::string_view bytes) {
     }
   }
   out.registers = registers.size();
+  // Zero bits not transparent: the picture's area is in register 0 wherever nothing else is.
+  if (out.p2 != 1) {
+    if (!registers.count(0)) return fail("no register 0 to fill with");
+    for (auto& p : out.canvas.pixels) {
+      if (p < 0) p = registers[0];
+    }
+  }
   return out;
 }
 

@@ -280,6 +280,39 @@ TEST(PictureWriter, TheLastRowsNeverScrollTheTerminal) {
   }
 }
 
+TEST(PictureWriter, XtermsLastRowInTheOneBandItDrawsThere) {
+  // xterm draws no band that starts below the top of its last text row: that row goes out as
+  // one band at its cursor position, the rest of its 13 rows in the row's own colour.
+  const int cw = 6, ch = 13;
+  PictureWriter writer(PictureProtocol::Sixel, 25);
+  writer.setLastRowInOneBand(true);
+  PixelImage image{80 * cw, 25 * ch, std::vector<std::uint32_t>(80 * cw * 25 * ch, 0x0000AA)};
+  // A white bar 8 rows tall in the last row, from x 60 to 119.
+  for (int y = 24 * ch + 2; y < 24 * ch + 10; ++y) {
+    for (int x = 60; x < 120; ++x)
+      image.pixels[static_cast<std::size_t>(y * image.width + x)] = 0xFFFFFF;
+  }
+  const std::string bytes = writer.render(image, cw, ch);
+  const std::vector<Sent> sent = split(bytes);
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_TRUE(sent[0].displayMode) << "rows 1 to 24 as before";
+  EXPECT_EQ(decodeSixel(sent[0].picture).declaredHeight, 24 * ch);
+  EXPECT_FALSE(sent[1].displayMode);
+  EXPECT_EQ(sent[1].row, 25);
+  const readback::SixelPicture last = decodeSixel(sent[1].picture);
+  ASSERT_EQ(last.error, "");
+  EXPECT_EQ(last.bands, 1);
+  ASSERT_EQ(last.canvas.height, ch);
+  const std::int64_t blue = throughPercent(0x0000AA), white = throughPercent(0xFFFFFF);
+  for (int y = 0; y < ch; ++y) {
+    for (int x = 0; x < last.canvas.width; ++x) {
+      // The bar's 8 of 13 rows squeezed into 6: rows 1 to 4 of the band, nothing below it.
+      const bool bar = x >= 60 && x < 120 && y >= 1 && y <= 4;
+      ASSERT_EQ(last.canvas.at(x, y), bar ? white : blue) << x << "," << y;
+    }
+  }
+}
+
 TEST(PictureWriter, ErasingKittyPicturesDeletesTheirPlacements) {
   PictureWriter kitty(PictureProtocol::Kitty, 25);
   kitty.render(patterned(80, 25), 1, 1);

@@ -25,12 +25,12 @@ struct TerminalCase {
 // device attributes with "VT102".
 // clang-format off
 const TerminalCase kTerminals[] = {
-    {"xterm", "\x1b[1;2R\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", {484, 316}, 80, 24, "xterm", "", Graphics::Braille, PixelSize{6, 13}},
-    {"xterm -ti vt340", "\x1b[1;2R\x1b[?63;1;2;4;6;9;15;16;22;28c", {484, 316}, 80, 24, "xterm", "", Graphics::Sixel, PixelSize{6, 13}},
-    {"kitty", "\x1b[1;2R\x1b[6;20;9t\x1b[4;400;639t\x1b_Gi=31;OK\x1b\\\x1b[?62;c", {639, 400}, 71, 20, "xterm-kitty", "", Graphics::Kitty, PixelSize{9, 20}},
+    {"xterm", "\x1b[1;2R\x1bP>|XTerm(379)\x1b\\\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", {484, 316}, 80, 24, "xterm", "", Graphics::Braille, PixelSize{6, 13}},
+    {"xterm -ti vt340", "\x1b[1;2R\x1bP>|XTerm(379)\x1b\\\x1b[?63;1;2;4;6;9;15;16;22;28c", {484, 316}, 80, 24, "xterm", "", Graphics::Sixel, PixelSize{6, 13}},
+    {"kitty", "\x1b[1;2R\x1b[6;20;9t\x1b[4;400;639t\x1b_Gi=31;OK\x1b\\\x1bP>|kitty(0.26.5)\x1b\\\x1b[?62;c", {639, 400}, 71, 20, "xterm-kitty", "", Graphics::Kitty, PixelSize{9, 20}},
     {"mlterm", "\x1b[1;2R\x1b[6;22;10t\x1b[4;528;800t\x1b[?63;1;2;3;4;6;7;15;18;22;29c", {800, 528}, 80, 24, "xterm", "", Graphics::Sixel, PixelSize{10, 22}},
     {"xterm -ti vt340 that says no pixel size", "\x1b[1;2R\x1b[?63;1;2;4;6;9;15;16;22;28c", {0, 0}, 80, 25, "xterm", "", Graphics::Sixel, std::nullopt},
-    {"tmux", "\x1b[1;2R\x1b[?1;2c", {0, 0}, 80, 25, "tmux-256color", "", Graphics::Braille, std::nullopt},
+    {"tmux", "\x1b[1;2R\x1bP>|tmux 3.3a\x1b\\\x1b[?1;2c", {0, 0}, 80, 25, "tmux-256color", "", Graphics::Braille, std::nullopt},
     {"foot", "\x1b[1;2R\x1b[6;17;8t\x1b[4;425;640t\x1b[?62;4;22c", {640, 425}, 80, 25, "foot", "", Graphics::Sixel, PixelSize{8, 17}},
     {"WezTerm", "\x1b[1;2R\x1b[6;16;8t\x1b[4;400;640t\x1b_Gi=31;OK\x1b\\\x1b[?65;4;6;18;22c", {640, 400}, 80, 25, "xterm-256color", "", Graphics::Kitty, PixelSize{8, 16}},
     {"the Linux console", "\x1b[1;2R\x1b[?6c", {0, 0}, 80, 25, "linux", "", Graphics::HalfBlocks, std::nullopt},
@@ -55,6 +55,9 @@ TEST(Probe, EachTerminalGetsThePicturesItCanShow) {
     if (!c.answers.empty()) {
       EXPECT_EQ(answers.cursorColumn, 2);
     }
+    // Only xterm, known by its name, draws no sixel band below the top of its last row.
+    const std::string name = c.terminal;
+    EXPECT_EQ(sixelBandsStopAtLastRow(answers), name == "xterm" || name == "xterm -ti vt340");
     const std::optional<PixelSize> cell = cellSize(answers, c.kernelPixels, c.columns, c.rows);
     EXPECT_EQ(cell, c.cell);
     EXPECT_EQ(chooseGraphics(answers, c.override, c.term), c.graphics);

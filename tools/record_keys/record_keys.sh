@@ -9,11 +9,12 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 out="$(mktemp -d)"
-display=":${RECORD_DISPLAY:-57}"
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+# A display of its own: the server picks a free number and writes it to the file.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$out/display" >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null || true; rm -rf "$out"' EXIT
-export DISPLAY="$display"
+for _ in $(seq 50); do [ -s "$out/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -1 "$out/display")"
 for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
 
 keys=(${RECORD_KEYS:-F1 F2 F3 F4 F5 F6 F7 F8 F9 Up Down Right Left Home End Delete Escape alt+1 alt+0})
@@ -27,9 +28,9 @@ start_terminal() {
     st) stterm -e "${cmd[@]}" ;;
     mlterm) mlterm -e "${cmd[@]}" ;;
     kitty) kitty --config NONE "${cmd[@]}" ;;
-    konsole) konsole --nofork -e "${cmd[@]}" ;;
-    gnome-terminal) dbus-launch --exit-with-session gnome-terminal --wait -- "${cmd[@]}" ;;
-    xfce4-terminal) dbus-launch --exit-with-session xfce4-terminal --disable-server -x "${cmd[@]}" ;;
+    konsole) dbus-run-session -- konsole --nofork -e "${cmd[@]}" ;;
+    gnome-terminal) dbus-run-session -- gnome-terminal --wait -- "${cmd[@]}" ;;
+    xfce4-terminal) dbus-run-session -- xfce4-terminal --disable-server -x "${cmd[@]}" ;;
   esac
 }
 

@@ -68,7 +68,7 @@ var Module = (function () {
   const escape = 27;
   // Escape and then a digit within this time is a function key (1-9 F1-F9, 0 F10), as in the
   // terminal, for browsers and systems that keep a function key to themselves.
-  const escapeWait = 500;
+  const escapeWait = 1000;
   // Ctrl with C (copy), L and Z stays with the browser: on the terminal these never reach the
   // program either.
   const keptControls = new Set(['c', 'l', 'z']);
@@ -136,10 +136,23 @@ var Module = (function () {
     deliver(key);
   }
 
+  // A touch screen has no keyboard until a text field has the focus: a tap on the screen gives
+  // it to this one, whose characters go to the program as typed.
+  const typing = document.getElementById('typing');
+  canvas.addEventListener('click', () => typing.focus({ preventScroll: true }));
+  typing.addEventListener('input', () => {
+    if (body.dataset.state !== 'ended') {
+      for (const character of typing.value) takeKey(character.codePointAt(0));
+    }
+    typing.value = '';
+  });
+
   // Keys of the whole page go to the program; the file chooser and links keep theirs.
   window.addEventListener('keydown', (event) => {
     const target = event.target;
-    if (target && (target.tagName === 'INPUT' || target.tagName === 'A')) return;
+    if (target && target !== typing && (target.tagName === 'INPUT' || target.tagName === 'A')) {
+      return;
+    }
     if (body.dataset.state === 'ended') return;
     const key = keyOf(event);
     if (key === null) return;
@@ -218,8 +231,16 @@ var Module = (function () {
 
   // --- files -------------------------------------------------------------------------------
 
+  // The files live in the browser's IndexedDB: one record per file, its name the key, its bytes
+  // the value. They are read as soon as the page starts, while the program is still loading,
+  // and put in the program's directory before it starts; each store writes every change of the
+  // directory in one transaction, so a reload finds either the files before it or after it.
+  const databaseName = 'hestiva-files';
+  const storeName = 'files';
   let fs = null;
   let directory = '';
+  let database = null;
+  let stored = new Map();  // name -> bytes, as the browser's storage holds them
   let storing = Promise.resolve();
   const downloads = [];
   const largestUpload = 1 << 20;
@@ -229,20 +250,53 @@ var Module = (function () {
     notice.hidden = !text;
   }
 
-  function attach(fileSystem, path) {
-    fs = fileSystem;
-    directory = path;
-    listFiles();
-  }
-
   function storageFailed(error) {
+    database = null;
     say('This browser does not keep files for this page: they last until it is closed. (' +
         error + ')');
   }
 
+  function request(r) {
+    return new Promise((resolve, reject) => {
+      r.onsuccess = () => resolve(r.result);
+      r.onerror = () => reject(r.error);
+    });
+  }
+
+  // Opens the storage and reads every file in it.
+  const storedAtStart = (async () => {
+    const opening = indexedDB.open(databaseName, 1);
+    opening.onupgradeneeded = () => opening.result.createObjectStore(storeName);
+    const db = await request(opening);
+    const files = db.transaction(storeName).objectStore(storeName);
+    const [names, contents] = await Promise.all([request(files.getAllKeys()),
+      request(files.getAll())]);
+    return { db, files: new Map(names.map((name, k) => [String(name), contents[k]])) };
+  })().catch((error) => ({ error }));
+
+  // Puts the stored files in the program's directory (called before the program starts).
+  async function openFiles(fileSystem, path) {
+    fs = fileSystem;
+    directory = path;
+    fs.mkdir(directory);
+    const start = await storedAtStart;
+    if (start.error) {
+      storageFailed(start.error);
+    } else {
+      database = start.db;
+      for (const [name, bytes] of start.files) {
+        if (!uploadName(name)) continue;
+        fs.writeFile(directory + '/' + name, bytes);
+        stored.set(name, bytes);
+      }
+    }
+    fs.chdir(directory);
+    listFiles();
+  }
+
   function fileNames() {
     return fs.readdir(directory).filter((name) => {
-      if (name === '.' || name === '..') return false;
+      if (name === '.' || name === '..' || name.startsWith('.upload-')) return false;
       return fs.isFile(fs.stat(directory + '/' + name).mode);
     }).sort();
   }
@@ -273,14 +327,42 @@ var Module = (function () {
     fileList.replaceChildren(...items);
   }
 
-  // Writes the files as they are now to the browser's storage, one store at a time.
+  function sameBytes(a, b) {
+    if (!a || !b || a.length !== b.length) return false;
+    for (let k = 0; k < a.length; ++k) if (a[k] !== b[k]) return false;
+    return true;
+  }
+
+  // Writes what changed in the directory since the last store to the browser's storage, in one
+  // transaction, and resolves once it is complete. One store at a time.
+  async function store() {
+    const now = new Map();
+    for (const name of fileNames()) now.set(name, fs.readFile(directory + '/' + name));
+    if (database) {
+      const changed = [...now].filter(([name, bytes]) => !sameBytes(stored.get(name), bytes));
+      const gone = [...stored.keys()].filter((name) => !now.has(name));
+      if (changed.length > 0 || gone.length > 0) {
+        try {
+          const transaction = database.transaction(storeName, 'readwrite');
+          const files = transaction.objectStore(storeName);
+          for (const [name, bytes] of changed) files.put(bytes, name);
+          for (const name of gone) files.delete(name);
+          await new Promise((resolve, reject) => {
+            transaction.oncomplete = resolve;
+            transaction.onerror = () => reject(transaction.error);
+            transaction.onabort = () => reject(transaction.error);
+          });
+        } catch (error) {
+          storageFailed(error);
+        }
+      }
+    }
+    stored = now;
+    listFiles();
+  }
+
   function storeFiles() {
-    storing = storing.then(() => new Promise((resolve) => {
-      fs.syncfs(false, (error) => {
-        if (error) storageFailed(error);
-        resolve();
-      });
-    })).then(listFiles);
+    storing = storing.then(store, store);
     return storing;
   }
 
@@ -339,7 +421,7 @@ var Module = (function () {
   }
 
   return {
-    page: { show, nextKey, waiting, beep, attach, storageFailed, storeFiles, ended },
+    page: { show, nextKey, waiting, beep, openFiles, storeFiles, ended },
     arguments: body.dataset.program === 'setup' ? ['setup'] : [],
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
