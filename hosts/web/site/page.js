@@ -296,7 +296,8 @@ var Module = (function () {
 
   function fileNames() {
     return fs.readdir(directory).filter((name) => {
-      if (name === '.' || name === '..' || name.startsWith('.upload-')) return false;
+      // Names starting with a dot are the temporary files of a write still under way.
+      if (name.startsWith('.')) return false;
       return fs.isFile(fs.stat(directory + '/' + name).mode);
     }).sort();
   }
@@ -369,7 +370,7 @@ var Module = (function () {
   // A file's own name, if it is one a file can have in the directory.
   function uploadName(name) {
     const base = String(name).split(/[\\/]/).pop();
-    if (!base || base === '.' || base === '..' || base.length > 255) return null;
+    if (!base || base.startsWith('.') || base.length > 255) return null;
     return /[\u0000-\u001f]/.test(base) ? null : base;
   }
 
@@ -379,7 +380,7 @@ var Module = (function () {
     for (const file of Array.from(upload.files)) {
       const name = uploadName(file.name);
       if (!name) {
-        problems.push(file.name + ': not a name a file can have here');
+        problems.push(file.name + ': not a name a file can have here (none may start with a dot)');
         continue;
       }
       if (file.size > largestUpload) {
