@@ -127,7 +127,8 @@ struct Huffman {
         unsigned reversed = 0;
         for (int b = 0; b < len; ++b) reversed |= ((code >> b) & 1u) << (len - 1 - b);
         for (unsigned e = reversed; e < fast.size(); e += 1u << len) {
-          fast[e] = static_cast<std::uint16_t>(symbol[index] << 4 | static_cast<unsigned>(len));
+          fast[e] =
+              static_cast<std::uint16_t>(unsigned{symbol[index]} << 4 | static_cast<unsigned>(len));
         }
       }
       code <<= 1;
