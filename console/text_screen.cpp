@@ -11,6 +11,30 @@ using detail::illegalCall;
 using detail::index;
 using detail::kScrollRows;
 
+namespace {
+
+// The codes that putChar does not write as a character: bell, line feed, form feed, carriage
+// return, cursor right and cursor left.
+bool isControlCode(std::uint8_t code) {
+  return code == 7 || code == 10 || code == 12 || code == 13 || code == 28 || code == 29;
+}
+
+// Sets every cell to `blank`, as std::fill does, but by one row of stores and then block copies
+// of what is already filled: where every store is checked (the sanitizer and fuzzing builds)
+// clearing a page at every menu pass otherwise costs more than drawing the menu.
+void fillCells(std::vector<Cell>& cells, Cell blank) {
+  const std::size_t size = cells.size();
+  std::size_t filled = std::min<std::size_t>(size, 80);
+  std::fill_n(cells.begin(), filled, blank);
+  while (filled < size) {
+    const std::size_t n = std::min(filled, size - filled);
+    std::copy_n(cells.begin(), n, cells.begin() + static_cast<std::ptrdiff_t>(filled));
+    filled += n;
+  }
+}
+
+}  // namespace
+
 Console::Console(Host& host) : host_(host) {
   resetPages();
 }
@@ -41,7 +65,13 @@ void Console::resetPages() {
   const int count = screen_.mode != ScreenMode::Text ? 1 : (screen_.width == 80 ? 4 : 8);
   for (int p = 0; p < 8; ++p) {
     auto& page = screen_.pages[index(p)];
-    page.assign(p < count ? cells : 0, blank);
+    if (p >= count) {
+      page.clear();
+    } else if (page.size() == cells) {
+      fillCells(page, blank);
+    } else {
+      page.assign(cells, blank);
+    }
   }
   if (screen_.mode == ScreenMode::Text) {
     screen_.pixelWidth = 0;
@@ -56,7 +86,7 @@ void Console::resetPages() {
 }
 
 void Console::clearGrid() {
-  std::fill(grid().begin(), grid().end(), Cell{' ', attr_});
+  fillCells(grid(), Cell{' ', attr_});
   if (keyLabels_) drawKeyLabels();
 }
 
@@ -128,7 +158,23 @@ void Console::putChar(std::uint8_t code) {
 }
 
 void Console::putText(std::string_view text) {
-  for (const char c : text) putChar(static_cast<std::uint8_t>(c));
+  for (std::size_t i = 0; i < text.size();) {
+    if (screen_.mode != ScreenMode::Text || isControlCode(static_cast<std::uint8_t>(text[i]))) {
+      putChar(static_cast<std::uint8_t>(text[i++]));
+      continue;
+    }
+    // A run of ordinary characters on a text page: what putChar does for each, written straight
+    // into the row (this is most of the time a screen takes to draw).
+    std::vector<Cell>& cells = grid();
+    std::size_t at = index((screen_.cursorRow - 1) * screen_.width + (screen_.cursorColumn - 1));
+    while (i < text.size() && !isControlCode(static_cast<std::uint8_t>(text[i]))) {
+      cells[at++] = Cell{static_cast<std::uint8_t>(text[i++]), attr_};
+      if (++screen_.cursorColumn > screen_.width) {
+        lineEnd();
+        break;
+      }
+    }
+  }
 }
 
 void Console::drawKeyLabels() {

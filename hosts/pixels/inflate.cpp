@@ -6,52 +6,69 @@ namespace hestiva::pixels {
 namespace {
 
 constexpr int kMaxBits = 15;
+// Codes up to this long are decoded by one table look-up; longer ones bit by bit.
+constexpr int kFastBits = 9;
 
-// Bits of the input, least significant first. Reading past the end gives zero bits and marks
-// the stream bad, so every loop over it ends at its next check.
+// Bits of the input, least significant first, through a buffer of up to 64. Asking for more
+// bits than the input has left gives zero bits and marks the stream bad, so every loop over it
+// ends at its next check.
 class BitReader {
  public:
   explicit BitReader(std::span<const std::uint8_t> in) : in_(in) {}
-  unsigned bits(int n) {
-    unsigned v = 0;
-    for (int k = 0; k < n; ++k) v |= bit() << k;
-    return v;
+
+  // The next n bits (n <= 32) without taking them; zeros past the end of the input.
+  unsigned peek(int n) {
+    while (count_ <= 56 && pos_ < in_.size()) {
+      buffer_ |= static_cast<std::uint64_t>(in_[pos_++]) << count_;
+      count_ += 8;
+    }
+    return static_cast<unsigned>(buffer_ & ((std::uint64_t{1} << n) - 1));
   }
-  unsigned bit() {
-    if (pos_ >= in_.size()) {
+  void take(int n) {
+    if (n > count_) {
       bad = true;
-      return 0;
+      buffer_ = 0;
+      count_ = 0;
+      return;
     }
-    const unsigned b = (in_[pos_] >> bitAt_) & 1u;
-    if (++bitAt_ == 8) {
-      bitAt_ = 0;
-      ++pos_;
-    }
-    return b;
+    buffer_ >>= n;
+    count_ -= n;
   }
-  void alignToByte() {
-    if (bitAt_ != 0) {
-      bitAt_ = 0;
-      ++pos_;
-    }
+  unsigned bits(int n) {
+    const unsigned v = peek(n);
+    take(n);
+    return bad ? 0 : v;
   }
-  std::size_t bytePosition() const { return pos_; }
+  unsigned bit() { return bits(1); }
+  // Drops the bits up to the next byte boundary.
+  void alignToByte() { take(count_ % 8); }
+  // The whole bytes not yet taken (after alignToByte).
   std::span<const std::uint8_t> rest() const {
-    return pos_ < in_.size() ? in_.subspan(pos_) : std::span<const std::uint8_t>{};
+    const std::size_t at = pos_ - static_cast<std::size_t>(count_ / 8);
+    return at < in_.size() ? in_.subspan(at) : std::span<const std::uint8_t>{};
   }
-  void skipBytes(std::size_t n) { pos_ += n; }
+  // Takes n whole bytes (after alignToByte; n at most rest().size()).
+  void skipBytes(std::size_t n) {
+    pos_ = pos_ - static_cast<std::size_t>(count_ / 8) + n;
+    buffer_ = 0;
+    count_ = 0;
+  }
   bool bad = false;
 
  private:
   std::span<const std::uint8_t> in_;
-  std::size_t pos_ = 0;
-  int bitAt_ = 0;
+  std::size_t pos_ = 0;       // the next byte to go into the buffer
+  std::uint64_t buffer_ = 0;  // bits read ahead, the next one lowest
+  int count_ = 0;             // how many
 };
 
-// A canonical Huffman code: how many codes of each length, and the symbols in code order.
+// A canonical Huffman code: how many codes of each length, the symbols in code order, and a
+// table from the next kFastBits input bits to the symbol of a short code.
 struct Huffman {
   std::array<std::uint16_t, kMaxBits + 1> count{};
   std::array<std::uint16_t, 320> symbol{};
+  // symbol << 4 | code length, or 0 where the code is longer than kFastBits (or unused).
+  std::array<std::uint16_t, 1 << kFastBits> fast{};
 
   // Builds the code from the code length of each symbol; false when the lengths ask for more
   // codes than there are (an incomplete code is allowed: its unused codes fail to decode).
@@ -71,22 +88,51 @@ struct Huffman {
     for (std::size_t s = 0; s < lengths.size(); ++s) {
       if (lengths[s] != 0) symbol[offset[lengths[s]]++] = static_cast<std::uint16_t>(s);
     }
+    buildFast();
     return true;
   }
 
   // The next symbol, or -1 for a code the table does not hold.
   int decode(BitReader& r) const {
+    const unsigned ahead = r.peek(kMaxBits);
+    if (const unsigned f = fast[ahead & ((1u << kFastBits) - 1)]; f != 0) {
+      r.take(static_cast<int>(f & 15u));
+      return r.bad ? -1 : static_cast<int>(f >> 4);
+    }
+    // Canonical decoding, one bit at a time; the input's first bit is the code's highest.
     int code = 0, first = 0, index = 0;
-    for (std::size_t len = 1; len <= kMaxBits; ++len) {
-      code |= static_cast<int>(r.bit());
-      const int n = count[len];
-      if (code - n < first) return symbol[static_cast<std::size_t>(index + (code - first))];
+    for (int len = 1; len <= kMaxBits; ++len) {
+      code |= static_cast<int>((ahead >> (len - 1)) & 1u);
+      const int n = count[static_cast<std::size_t>(len)];
+      if (code - n < first) {
+        r.take(len);
+        return r.bad ? -1 : symbol[static_cast<std::size_t>(index + (code - first))];
+      }
       index += n;
       first = (first + n) << 1;
       code <<= 1;
-      if (r.bad) return -1;
     }
     return -1;
+  }
+
+ private:
+  // Each code of up to kFastBits bits, with its bits in input order, fills every table entry
+  // whose low bits it matches.
+  void buildFast() {
+    fast.fill(0);
+    unsigned code = 0;
+    std::size_t index = 0;
+    for (int len = 1; len <= kFastBits; ++len) {
+      for (int k = 0; k < count[static_cast<std::size_t>(len)]; ++k, ++code, ++index) {
+        unsigned reversed = 0;
+        for (int b = 0; b < len; ++b) reversed |= ((code >> b) & 1u) << (len - 1 - b);
+        for (unsigned e = reversed; e < fast.size(); e += 1u << len) {
+          fast[e] =
+              static_cast<std::uint16_t>(unsigned{symbol[index]} << 4 | static_cast<unsigned>(len));
+        }
+      }
+      code <<= 1;
+    }
   }
 };
 

@@ -65,6 +65,8 @@ int main(int argc, char** argv) {
     } catch (const console::ProgramStop& stop) {
       status = stop.status;
     }
+    // What the program wrote last (setup's records, the text of a stop) stays on the page.
+    console.present();
   }
   host.ended(status);
   return status;

@@ -37,10 +37,14 @@ if kill -0 "$pid" 2>/dev/null; then
   # Still running: back to the main menu ("=" leaves the material picker, Escape clears a reply,
   # Enter answers a question, F2 asks for the menu, a space ends a pause; the exit question
   # takes Enter as "no").
-  for _ in $(seq 30); do
+  # A lone Escape acts only after the second in which a digit would make it a function key, so
+  # each round waits past that; a loaded machine gets up to a minute.
+  for _ in $(seq 40); do
     screen | grep -q "Choose an option:" && break
-    keys = Escape Enter F2 Space
-    sleep 0.2
+    keys = Escape
+    sleep 1.2
+    keys Enter F2 Space
+    sleep 0.3
   done
   wait_for "Choose an option:"
   kill -TERM "$pid"

@@ -2,7 +2,6 @@
 # Hestiva in a terminal of 80 x 24, the size many terminals open at: the host says what is
 # wrong and what to do, and keys typed meanwhile change nothing (no option runs, no file is
 # written, F10 does not end the program); made large enough, the screen comes back as it was.
-# Then Esc and a digit typed as two presses a moment apart is the function key.
 set -euo pipefail
 source "$(dirname "$0")/e2e_lib.bash"
 write_default_initval "$work"
@@ -42,13 +41,6 @@ blind_keys
 resize 25
 wait_for "Choose an option:"
 [ "$(screen)" = "$menu" ] || fail "the menu did not come back as it was"
-
-# Esc, and 6 a moment later: F6, metric units.
-keys Escape
-sleep 0.3
-keys 6
-wait_for "Units = Metric\."
-expect_row 4 "                    1 - Weekly hot water usage & solar requirements"
 
 keys F10
 wait_for "Are you SURE you want to exit\? "

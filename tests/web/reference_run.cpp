@@ -3,7 +3,7 @@
 //   web_reference_run hestiva|setup <directory> <keys>
 // runs the program in the directory (its files stay there) with the keys (the script host's
 // key script: characters, {Enter}, {F1}..{F10}, ...) until they run out or the program ends, and
-// prints the last screen presented as 25 lines of UTF-8.
+// prints the screen as the run left it, as 25 lines of UTF-8.
 #include <unistd.h>
 
 #include <cstdio>
@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
   hosts::ScriptHost host(argv[3], console::localTimeNow());
   hosts::PosixFileSystem files;  // the directory, now the current one
   int status = -1;
+  std::string screen;
   {
     console::Console console(host);
     try {
@@ -37,8 +38,9 @@ int main(int argc, char** argv) {
     } catch (const hosts::ScriptEnded&) {
       status = -1;  // the keys ran out: the usual end of a comparison
     }
+    screen = hosts::screenUtf8(console.screen());
   }
-  std::fputs(hosts::screenUtf8(host.lastScreen()).c_str(), stdout);
+  std::fputs(screen.c_str(), stdout);
   std::fprintf(stderr, "status %d\n", status);
   return 0;
 }

@@ -130,8 +130,10 @@ function reference(program, keys, files = {}) {
   return { screen: screen.replace(/\n$/, ''), files: left };
 }
 
+// The script host gives a screen of 40 columns as lines of 40; the mirror fills each to 80.
 function assertSameScreen(actual, expected, what) {
-  assert.equal(withoutClock(actual), withoutClock(expected), what);
+  const wide = expected.split('\n').map((line) => line + ' '.repeat(80 - [...line].length));
+  assert.equal(withoutClock(actual), withoutClock(wide.join('\n')), what);
 }
 
 // The files of the panel: name -> bytes, read through each item's download link.
@@ -246,6 +248,17 @@ test('F5 and F6 switch the units and keep the page; Esc and a digit is a functio
     await waitUntilIdle(page);
     assertSameScreen(await screenText(page), reference('hestiva', keys + '{F1}').screen,
       'the help page of the menu');
+    // Every function key, Tab and Backspace is kept from the browser.
+    await page.evaluate(() => {
+      window.kept = {};
+      window.addEventListener('keydown', (e) => { window.kept[e.key] = e.defaultPrevented; });
+    });
+    const keptKeys = ['F1', 'F2', 'F3', 'F4', 'F5', 'F6', 'F7', 'F8', 'F9', 'F10', 'Tab',
+      'Backspace'];
+    for (const key of keptKeys) await page.keyboard.press(key);
+    const kept = await page.evaluate(() => window.kept);
+    for (const key of keptKeys) assert.equal(kept[key], true, `${key} kept from the browser`);
+    assert.equal(await page.evaluate(() => window.sameDocument), true, 'still no reload');
     await page.closeAll();
   });
 
@@ -265,6 +278,21 @@ test('the cursor, a beep for a wrong key, and an idle page while the program wai
     { timeout: 10000 }, before);
   await waitUntilIdle(page);
   assertSameScreen(await screenText(page), reference('hestiva', ' x').screen, 'the menu again');
+  // A tap on the screen brings up a touch screen's keyboard; its keys and its typed text reach
+  // the program as well.
+  const beeps = async () => Number(await page.$eval('#screen-text', (e) => e.dataset.beeps));
+  const one = await beeps();
+  await page.click('#screen');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'typing');
+  await press(page, 'x');
+  await page.$eval('#typing', (e) => {
+    e.value = 'x';
+    e.dispatchEvent(new Event('input'));
+  });
+  await page.waitForFunction(
+    (n) => Number(document.getElementById('screen-text').dataset.beeps) >= n + 2,
+    { timeout: 10000 }, one);
+  assert.equal(await page.$eval('#typing', (e) => e.value), '', 'nothing left in the field');
   // While the program waits, the page does no more than blink the cursor.
   const scripts = async () => (await page.metrics()).ScriptDuration;
   const start = await scripts();
@@ -344,3 +372,30 @@ test('setup.html with every default writes the default INITVAL.DFV', async () =>
   assert.deepEqual(page.errors, []);
   await page.closeAll();
 });
+
+test('a graphics screen in the mirror, and an unreadable INITVAL.DFV stops the program',
+  async () => {
+    const page = await openPage();
+    await startHestiva(page);
+    const chart = optionOneDefaults + 'y{Enter}';
+    await press(page, chart);
+    await waitForScreen(page, 'HOT WATER USAGE');
+    await waitUntilIdle(page);
+    assertSameScreen(await screenText(page), reference('hestiva', ' ' + chart).screen,
+      'the characters written on the pie chart');
+    assert.deepEqual(await page.$eval('#screen-text',
+      (e) => [e.dataset.cursorRow, e.dataset.cursorColumn]), ['', ''], 'no cursor on a chart');
+
+    // A file too short to read: start-up stops with the error's text and status 1.
+    const dir = mkdtempSync(join(env.HESTIVA_WORK, 'upload-'));
+    writeFileSync(join(dir, 'INITVAL.DFV'), ' 0 \r\n');
+    await (await page.$('#upload')).uploadFile(join(dir, 'INITVAL.DFV'));
+    await waitForFile(page, 'INITVAL.DFV', Buffer.from(' 0 \r\n'));
+    await page.reload();
+    await page.waitForFunction(() => document.body.dataset.state === 'ended', { timeout: 10000 });
+    assert.equal(await page.evaluate(() => document.body.dataset.exitStatus), '1');
+    assertSameScreen(await screenText(page),
+      reference('hestiva', '', { 'INITVAL.DFV': ' 0 \r\n' }).screen, 'the text of the stop');
+    assert.deepEqual(page.errors, []);
+    await page.closeAll();
+  });

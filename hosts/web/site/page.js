@@ -136,10 +136,23 @@ var Module = (function () {
     deliver(key);
   }
 
+  // A touch screen has no keyboard until a text field has the focus: a tap on the screen gives
+  // it to this one, whose characters go to the program as typed.
+  const typing = document.getElementById('typing');
+  canvas.addEventListener('click', () => typing.focus({ preventScroll: true }));
+  typing.addEventListener('input', () => {
+    if (body.dataset.state !== 'ended') {
+      for (const character of typing.value) takeKey(character.codePointAt(0));
+    }
+    typing.value = '';
+  });
+
   // Keys of the whole page go to the program; the file chooser and links keep theirs.
   window.addEventListener('keydown', (event) => {
     const target = event.target;
-    if (target && (target.tagName === 'INPUT' || target.tagName === 'A')) return;
+    if (target && target !== typing && (target.tagName === 'INPUT' || target.tagName === 'A')) {
+      return;
+    }
     if (body.dataset.state === 'ended') return;
     const key = keyOf(event);
     if (key === null) return;
@@ -283,7 +296,8 @@ var Module = (function () {
 
   function fileNames() {
     return fs.readdir(directory).filter((name) => {
-      if (name === '.' || name === '..' || name.startsWith('.upload-')) return false;
+      // Names starting with a dot are the temporary files of a write still under way.
+      if (name.startsWith('.')) return false;
       return fs.isFile(fs.stat(directory + '/' + name).mode);
     }).sort();
   }
@@ -356,7 +370,7 @@ var Module = (function () {
   // A file's own name, if it is one a file can have in the directory.
   function uploadName(name) {
     const base = String(name).split(/[\\/]/).pop();
-    if (!base || base === '.' || base === '..' || base.length > 255) return null;
+    if (!base || base.startsWith('.') || base.length > 255) return null;
     return /[\u0000-\u001f]/.test(base) ? null : base;
   }
 
@@ -366,7 +380,7 @@ var Module = (function () {
     for (const file of Array.from(upload.files)) {
       const name = uploadName(file.name);
       if (!name) {
-        problems.push(file.name + ': not a name a file can have here');
+        problems.push(file.name + ': not a name a file can have here (none may start with a dot)');
         continue;
       }
       if (file.size > largestUpload) {
