@@ -172,8 +172,9 @@ ChosenHost openWindow([[maybe_unused]] const terminal::TerminalOptions& options)
 }
 
 ChosenHost chooseHost(bool window, const terminal::TerminalOptions& options) {
-  const bool haveTerminal = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
 #ifdef HESTIVA_HAVE_WINDOW
+  // No terminal but a display: the window.
+  const bool haveTerminal = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
   if (!window && !haveTerminal && hosts::displayNamed()) window = true;
 #endif
   if (window) return openWindow(options);

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Hestiva in the browser.
 #   tools/web.sh build   builds the site into build/web/site/ (static files: the two pages, the
-#                        page script and style, hestiva.js and hestiva.wasm), installing the
-#                        compiler (Debian's emscripten) first on a fresh Debian machine as root
+#                        page script and style, hestiva.js and hestiva.wasm, and the icon drawn
+#                        from the welcome screen), installing the compiler (Debian's emscripten)
+#                        first on a fresh Debian machine as root
 #   tools/web.sh serve   serves build/web/site/ on http://127.0.0.1:8080/ (the next free port if
 #                        that one is taken) and prints the address; Ctrl-C stops it
 # Run from anywhere; the paths are the checkout's.
@@ -11,6 +12,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 site="$root/build/web/site"
 cmake_dir="$root/build/web/cmake"
+icon_dir="$root/build/web/icon"
 
 usage() {
   echo "Usage: $0 build|serve" >&2
@@ -37,9 +39,19 @@ build() {
     echo "$0: the web build failed" >&2
     exit 1
   fi
+  # The page's icon is the installed programs' 48-pixel icon, drawn from the welcome screen by
+  # the program's own frame code: that drawing tool runs here, so it is built for this machine.
+  if ! { cmake -S "$root" -B "$icon_dir" -DCMAKE_BUILD_TYPE=Release -DHESTIVA_TESTS=OFF \
+    -DHESTIVA_WINDOW=OFF && cmake --build "$icon_dir" -j "$jobs" --target make_icon &&
+    "$icon_dir/tools/icon/make_icon" "$icon_dir"; } >"$log" 2>&1; then
+    cat "$log" >&2
+    echo "$0: drawing the icon failed" >&2
+    exit 1
+  fi
   mkdir -p "$site"
   cp "$root"/hosts/web/site/* "$site/"
   cp "$cmake_dir/programs/web/hestiva.js" "$cmake_dir/programs/web/hestiva.wasm" "$site/"
+  cp "$icon_dir/hestiva-48.png" "$site/favicon.png"
   echo "Built the site in $site"
 }
 

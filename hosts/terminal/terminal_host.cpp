@@ -790,33 +790,11 @@ void TerminalHost::restore() {
   ::tcsetattr(g.inFd, TCSADRAIN, &g.saved);
 }
 
-std::unique_ptr<TerminalHost> openTerminalHost(TerminalOptions options) {
-  const char* name = options.programName != nullptr ? options.programName : "Hestiva";
-  if (::isatty(STDIN_FILENO) == 0 || ::isatty(STDOUT_FILENO) == 0) {
-    std::fprintf(stderr, "%s: needs a terminal on standard input and output\n", name);
-    return nullptr;
-  }
-  if (g.open != 0) {
-    std::fprintf(stderr, "%s: the terminal is already in use\n", name);
-    return nullptr;
-  }
-  termios saved{};
-  if (::tcgetattr(STDIN_FILENO, &saved) != 0) {
-    std::fprintf(stderr, "%s: cannot set up the terminal: %s\n", name, std::strerror(errno));
-    return nullptr;
-  }
-  int wakePipe[2];
-  if (::pipe(wakePipe) != 0) {
-    std::fprintf(stderr, "%s: cannot set up the terminal: %s\n", name, std::strerror(errno));
-    return nullptr;
-  }
-  for (int fd : wakePipe) {
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-  }
+namespace {
 
-  // Raw mode: bytes as they are typed, no echo, no signals from keys (Ctrl-C, Ctrl-Z and
-  // Ctrl-\ arrive as bytes and the host decides), no flow control, no output processing.
+// Raw mode: bytes as they are typed, no echo, no signals from keys (Ctrl-C, Ctrl-Z and
+// Ctrl-\ arrive as bytes and the host decides), no flow control, no output processing.
+termios rawModeOf(const termios& saved) {
   termios raw = saved;
   raw.c_iflag &=
       ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
@@ -826,7 +804,24 @@ std::unique_ptr<TerminalHost> openTerminalHost(TerminalOptions options) {
   raw.c_cflag |= CS8;
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
+  return raw;
+}
 
+// The pipe a signal handler writes to wake the wait for input: both ends non-blocking and
+// closed on exec.
+bool openWakePipe(int (&wakePipe)[2]) {
+  if (::pipe(wakePipe) != 0) return false;
+  for (int fd : wakePipe) {
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+  }
+  return true;
+}
+
+// Takes the terminal into raw mode with the signal handlers in place; on failure everything is
+// given back and errno tells why.
+bool enterRawMode(const termios& saved, const int (&wakePipe)[2]) {
+  const termios raw = rawModeOf(saved);
   g.inFd = STDIN_FILENO;
   g.outFd = STDOUT_FILENO;
   g.saved = saved;
@@ -839,20 +834,25 @@ std::unique_ptr<TerminalHost> openTerminalHost(TerminalOptions options) {
   installHandlers();
   g.open = 1;
   if (::tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw) != 0) {
-    std::fprintf(stderr, "%s: cannot set up the terminal: %s\n", name, std::strerror(errno));
+    const int error = errno;
     removeHandlers();
     g.open = 0;
     ::close(wakePipe[0]);
     ::close(wakePipe[1]);
     g.wakeRead = g.wakeWrite = -1;
-    return nullptr;
+    errno = error;
+    return false;
   }
   g.rawMode = 1;
   g.wantRaw = 1;
+  return true;
+}
 
+// What the environment asks of the presentation: the terminal's kind and keypad strings,
+// NO_COLOR, HESTIVA_GRAPHICS.
+std::unique_ptr<TerminalHost::Impl> hostFromEnvironment(const TerminalOptions& options) {
   auto impl = std::make_unique<TerminalHost::Impl>();
   impl->options = options;
-  impl->options.programName = name;
   impl->keypad = keypadStringsForTerminal(std::getenv("TERM"));
   if (const char* noColour = std::getenv("NO_COLOR"); noColour != nullptr && *noColour != '\0') {
     impl->frameOptions.colour = false;
@@ -863,7 +863,30 @@ std::unique_ptr<TerminalHost> openTerminalHost(TerminalOptions options) {
   }
   // Until the terminal has answered: the fallback of its kind.
   if (impl->term == "linux") impl->frameOptions.pixels = PixelCells::HalfBlocks;
-  return std::make_unique<TerminalHost>(std::move(impl));
+  return impl;
+}
+
+}  // namespace
+
+std::unique_ptr<TerminalHost> openTerminalHost(TerminalOptions options) {
+  const char* name = options.programName != nullptr ? options.programName : "Hestiva";
+  options.programName = name;
+  if (::isatty(STDIN_FILENO) == 0 || ::isatty(STDOUT_FILENO) == 0) {
+    std::fprintf(stderr, "%s: needs a terminal on standard input and output\n", name);
+    return nullptr;
+  }
+  if (g.open != 0) {
+    std::fprintf(stderr, "%s: the terminal is already in use\n", name);
+    return nullptr;
+  }
+  termios saved{};
+  int wakePipe[2];
+  if (::tcgetattr(STDIN_FILENO, &saved) != 0 || !openWakePipe(wakePipe) ||
+      !enterRawMode(saved, wakePipe)) {
+    std::fprintf(stderr, "%s: cannot set up the terminal: %s\n", name, std::strerror(errno));
+    return nullptr;
+  }
+  return std::make_unique<TerminalHost>(hostFromEnvironment(options));
 }
 
 }  // namespace hestiva::terminal

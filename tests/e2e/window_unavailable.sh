@@ -11,7 +11,9 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 source "$(dirname "$0")/e2e_lib.bash"
 write_default_initval "$work"
 
-if env -u DISPLAY -u WAYLAND_DISPLAY "$hestiva" --window </dev/null 2>&1 | grep -q "built without SDL2"; then
+# (The program's status 2 is expected here: its message alone tells a build without the window.)
+said="$(env -u DISPLAY -u WAYLAND_DISPLAY "$hestiva" --window </dev/null 2>&1 || true)"
+if [[ "$said" == *"built without SDL2"* ]]; then
   echo "SKIP: built without the window host"
   exit 77
 fi

@@ -185,6 +185,16 @@ test('the site is static, small, and shows the welcome screen soon after navigat
   console.log(`site: ${(compressed / 1024).toFixed(0)} KB compressed (gzip -9)`);
   assert.ok(compressed <= 600 * 1024, `the site is ${compressed} bytes compressed`);
 
+  // The icon is the installed programs' 48-pixel picture of the welcome screen, and both pages
+  // name it.
+  const icon = readFileSync(join(env.HESTIVA_SITE_DIR, 'favicon.png'));
+  assert.equal(icon.subarray(1, 4).toString('latin1'), 'PNG');
+  assert.deepEqual([icon.readUInt32BE(16), icon.readUInt32BE(20)], [48, 48]);
+  for (const name of ['index.html', 'setup.html']) {
+    const html = readFileSync(join(env.HESTIVA_SITE_DIR, name), 'latin1');
+    assert.match(html, /<link rel="icon" type="image\/png" sizes="48x48" href="favicon.png">/);
+  }
+
   const page = await openPage();
   await waitForScreen(page, welcomeText, 3000);
   const firstScreen = await page.evaluate(

@@ -13,6 +13,7 @@
 #include "elementfiles/element_files.h"
 #include "shell/run_state.h"
 #include "tests/support/memory_file_system.h"
+#include "tools/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace hestiva;
@@ -34,8 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ok = ok && finite(read.surfaceArea[i]) && finite(read.surfaceRValue[i]);
   }
   if (!ok) std::abort();
-  shell::RunState state;
-  shell::initializeRunState(state);
+  shell::RunState& state = fuzz::freshRunState();
   elementfiles::applyElementData(state, read);
   if (state.surfaceCount.value() != count) std::abort();
   return 0;

@@ -13,18 +13,13 @@
 #include "shell/run_state.h"
 #include "shell/shell.h"
 #include "tests/support/memory_file_system.h"
+#include "tools/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace hestiva;
   testing::MemoryFileSystem files;
   files.put(shell::kInitialValuesFile, std::string_view(reinterpret_cast<const char*>(data), size));
-  // A copy of one record initialised once: setting up a record costs more than reading a file.
-  static const shell::RunState initialised = [] {
-    shell::RunState s;
-    shell::initializeRunState(s);
-    return s;
-  }();
-  shell::RunState state = initialised;
+  shell::RunState& state = fuzz::freshRunState();
   try {
     shell::readInitialValues(files, state);
   } catch (const console::BasicError&) {
