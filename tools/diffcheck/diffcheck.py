@@ -21,6 +21,7 @@ Script form (one step a line; '#' begins a comment line):
   :wait SECONDS                let time pass in both panes, then compare
   :write NAME TEXT             write a file into both folders (TEXT with \\r \\n \\xHH escapes)
   :remove NAME                 remove a file from both folders
+  :mkdir NAME                  make a folder in both folders
   :type TEXT                   type a whole line at once, faster than the program reads it
                                (characters, {Enter} {Bksp} {Tab} {Space})
   :signal TERM|HUP|INT|QUIT|PIPE   send the signal to both programs
@@ -151,6 +152,8 @@ def parse_script(text: str) -> list[Step]:
                 steps.append(Step("write", name, data, line=number))
             elif word == "remove":
                 steps.append(Step("remove", rest, line=number))
+            elif word == "mkdir":
+                steps.append(Step("mkdir", rest, line=number))
             elif word == "type":
                 steps.append(Step("type", rest, typed_bytes(rest), line=number))
             elif word == "signal" and rest in ("TERM", "HUP", "INT", "QUIT", "PIPE"):
@@ -726,6 +729,10 @@ def run_script(name: str, text: str, ref: Path, new: Path, tmux: Tmux, out_dir: 
                 history.append(f":remove {step.arg}")
                 for side in sides:
                     (side.work / step.arg).unlink(missing_ok=True)
+            elif step.kind == "mkdir":
+                history.append(f":mkdir {step.arg}")
+                for side in sides:
+                    (side.work / step.arg).mkdir(parents=True, exist_ok=True)
             elif step.kind == "type":
                 history.append(f":type {step.arg}")
                 result.keys += len(step.extra)
