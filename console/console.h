@@ -38,6 +38,13 @@ class Console {
  public:
   explicit Console(Host& host);
 
+  // Makes the console as it was when it was made, on the same host: a blank 80-column text
+  // screen, attribute 7, no key texts, labels, handlers or events, nothing queued. Only the
+  // storage of the pages and pixels is kept. For a host that runs many sessions one after
+  // another (the fuzzing harnesses): a new console costs more than a short session. Not to be
+  // called from inside one of the console's own operations (a key handler).
+  void reset();
+
   Host& host() { return host_; }
   const Screen& screen() const { return screen_; }
 
@@ -157,6 +164,7 @@ class Console {
   Point centre() const;
   void enterMode(ScreenMode mode, int width);
 
+  // Every member but host_ is set anew by reset(): one added here is added there too.
   Host& host_;
   Screen screen_;
   std::uint8_t attr_ = 7;

@@ -57,6 +57,7 @@ struct Screen {
     constexpr int kPalettes[2][3] = {{2, 4, 6}, {3, 5, 7}};
     return kPalettes[palette & 1][std::clamp(value, 1, 3) - 1];
   }
+  friend bool operator==(const Screen&, const Screen&) = default;
 };
 
 }  // namespace hestiva::console

@@ -1,6 +1,9 @@
 // The text grid: pages of cells, the character rule, line ends and scrolling, the cursor, the
 // colours and the width, the key-label line.
 #include <algorithm>
+#include <functional>
+#include <string>
+#include <utility>
 
 #include "console/console.h"
 #include "console/console_detail.h"
@@ -36,6 +39,23 @@ void fillCells(std::vector<Cell>& cells, Cell blank) {
 }  // namespace
 
 Console::Console(Host& host) : host_(host) {
+  resetPages();
+}
+
+void Console::reset() {
+  Screen fresh;
+  fresh.pages.swap(screen_.pages);
+  fresh.pixels.swap(screen_.pixels);
+  screen_ = std::move(fresh);
+  attr_ = 7;
+  keyLabels_ = false;
+  for (std::string& text : keyText_) text.clear();
+  events_ = EventKeys{};
+  for (std::function<void()>& handler : handlers_) handler = nullptr;
+  keys_.clear();
+  lastPoint_ = Point{};
+  lastMode_ = 0;
+  lastActive_ = 0;
   resetPages();
 }
 

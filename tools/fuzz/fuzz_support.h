@@ -1,15 +1,36 @@
 #pragma once
-// What the harnesses share: key presses made from fuzz bytes, and a fresh run-state record. The
-// files a harness gives the program are held in memory (tests/support/memory_file_system.h), fresh
-// for every input, so one input cannot change what the next one finds.
+// What the harnesses share: key presses made from fuzz bytes, a fresh run-state record, and a
+// fresh script host with its console. The files a harness gives the program are held in memory
+// (tests/support/memory_file_system.h), fresh for every input, so one input cannot change what
+// the next one finds.
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
+#include "console/console.h"
 #include "console/host.h"
+#include "hosts/script/script_host.h"
 #include "shell/run_state.h"
 
 namespace hestiva::fuzz {
+
+struct Session {
+  hosts::ScriptHost host;
+  console::Console console{host};
+};
+
+// The script host and console of one input, typing the given keys. One pair is kept for the
+// whole fuzzing run: at every call the host is made anew (recording no screens: a run presents
+// thousands and none is looked at) and the console is reset, which keeps only the storage of
+// its pages; a new console's pages cost more than a short input.
+inline Session& freshSession(std::vector<console::KeyPress> keys) {
+  static Session session;
+  session.host = hosts::ScriptHost(std::move(keys));
+  session.host.recordScreens(false);
+  session.console.reset();
+  return session;
+}
 
 // The run-state record as initializeRunState leaves it, for one input. One record is kept for
 // the whole fuzzing run and assigned from an initialised copy at every call, so its strings keep

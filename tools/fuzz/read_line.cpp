@@ -26,9 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     kinds.push_back((shape >> (2 + k)) & 1 ? ItemKind::Text : ItemKind::Number);
   }
   static constexpr int kStartRow[4] = {1, 12, 24, 25};
-  hosts::ScriptHost host(fuzz::keysFromBytes(data + 1, size - 1));
-  host.recordScreens(false);  // nothing looks at them; a copy at every key is most of the time
-  console::Console console(host);
+  console::Console& console = fuzz::freshSession(fuzz::keysFromBytes(data + 1, size - 1)).console;
   console.setCursor(kStartRow[shape >> 6], 1);
   try {
     const std::vector<console::Item> values = console.readLine("Value", kinds);
