@@ -2,6 +2,7 @@
 #include "console/reply_editor.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace hestiva::console {
 
@@ -22,8 +23,8 @@ ReplyStep changed(ReplyState state, std::size_t from, std::size_t oldLength) {
   return step;
 }
 
-ReplyStep refused(const ReplyState& state) {
-  ReplyStep step{state};
+ReplyStep refused(ReplyState state) {
+  ReplyStep step{std::move(state)};
   step.sound = Sound::Chirp;
   return step;
 }
@@ -54,7 +55,7 @@ ReplyStep replyCharacter(ReplyState state, std::uint8_t c, int column) {
       // Spaces up to the next screen column that is a multiple of 8 (from column 8 itself the
       // next one is 16), as many as the limit leaves room for; they are always inserted.
       const std::size_t room = kReplyLimit - oldLength;
-      if (room == 0) return refused(state);
+      if (room == 0) return refused(std::move(state));
       const auto spaces = std::min(static_cast<std::size_t>(8 - column % 8), room);
       typed.text.insert(at, spaces, ' ');
       typed.cursor += spaces;
@@ -63,9 +64,9 @@ ReplyStep replyCharacter(ReplyState state, std::uint8_t c, int column) {
     default:
       break;
   }
-  if (c < 32 || c == kDelete) return refused(state);
+  if (c < 32 || c == kDelete) return refused(std::move(state));
   if (!typeCharacter(typed, static_cast<char>(c), state.insertMode, kReplyLimit)) {
-    return refused(state);
+    return refused(std::move(state));
   }
   return changed(std::move(state), at, oldLength);
 }
@@ -100,7 +101,7 @@ ReplyStep replyExtendedKey(ReplyState state, std::uint8_t scanCode) {
       return erased(std::move(state), at, 1);
     }
     default:
-      return refused(state);
+      return refused(std::move(state));
   }
 }
 
@@ -131,8 +132,12 @@ bool eraseLeft(TypedText& typed) {
 }
 
 ReplyStep editReply(const ReplyState& state, KeyPress key, int column) {
-  if (key.kind == KeyPress::Kind::Extended) return replyExtendedKey(state, key.code);
-  return replyCharacter(state, key.code, column);
+  return editReply(ReplyState(state), key, column);
+}
+
+ReplyStep editReply(ReplyState&& state, KeyPress key, int column) {
+  if (key.kind == KeyPress::Kind::Extended) return replyExtendedKey(std::move(state), key.code);
+  return replyCharacter(std::move(state), key.code, column);
 }
 
 LineStep editLineKey(const std::string& buffer, std::size_t maxLength, KeyPress key) {

@@ -61,6 +61,9 @@ struct ReplyStep {
 // One key of a reply. column is the screen column (1-based) the cursor stands on: Tab inserts
 // spaces up to the next column that is a multiple of 8.
 ReplyStep editReply(const ReplyState& state, KeyPress key, int column);
+// The same, taking the state over: its text is edited in place and moved into the step rather
+// than copied (readLine's loop, at every key of a reply of up to 255 characters).
+ReplyStep editReply(ReplyState&& state, KeyPress key, int column);
 
 // --- editLine ---
 

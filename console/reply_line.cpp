@@ -179,7 +179,7 @@ std::string Console::readReply() {
   for (;;) {
     screen_.cursorRow = layout.row(state.typed.cursor);
     screen_.cursorColumn = layout.column(state.typed.cursor);
-    ReplyStep step = editReply(state, nextReplyKey(), screen_.cursorColumn);
+    ReplyStep step = editReply(std::move(state), nextReplyKey(), screen_.cursorColumn);
     state = std::move(step.state);
     if (step.sound == Sound::Chirp) chirp();
     showReply(layout, state.typed.text, step.redrawFrom, step.redrawTo);

@@ -94,16 +94,22 @@ TEST(ReplyEditorTest, ReadLineReplies) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.rule) + ": " +
                  (c.before.size() < 20 ? c.before : std::to_string(c.before.size()) + " chars"));
-    const ReplyStep step = editReply(ReplyState{typed(c.before), c.insert}, c.key, c.column);
-    EXPECT_EQ(marked(step.state.typed), c.after);
-    EXPECT_EQ(step.state.insertMode, c.insertAfter);
-    EXPECT_EQ(step.accepted, c.accepted);
-    EXPECT_EQ(step.redrawTo - step.redrawFrom, c.redrawTo - c.redrawFrom);
-    if (c.redrawTo > c.redrawFrom) {
-      EXPECT_EQ(step.redrawFrom, c.redrawFrom);
-      EXPECT_EQ(step.redrawTo, c.redrawTo);
+    // Both forms give the same step: the state copied, and the state taken over.
+    const ReplyState before{typed(c.before), c.insert};
+    const ReplyStep copied = editReply(before, c.key, c.column);
+    const ReplyStep taken = editReply(ReplyState{typed(c.before), c.insert}, c.key, c.column);
+    for (const ReplyStep* step : {&copied, &taken}) {
+      SCOPED_TRACE(step == &copied ? "copied" : "taken over");
+      EXPECT_EQ(marked(step->state.typed), c.after);
+      EXPECT_EQ(step->state.insertMode, c.insertAfter);
+      EXPECT_EQ(step->accepted, c.accepted);
+      EXPECT_EQ(step->redrawTo - step->redrawFrom, c.redrawTo - c.redrawFrom);
+      if (c.redrawTo > c.redrawFrom) {
+        EXPECT_EQ(step->redrawFrom, c.redrawFrom);
+        EXPECT_EQ(step->redrawTo, c.redrawTo);
+      }
+      EXPECT_STREQ(soundName(step->sound), soundName(c.sound));
     }
-    EXPECT_STREQ(soundName(step.sound), soundName(c.sound));
   }
 }
 
