@@ -2,6 +2,7 @@
 #include "console/reply_editor.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 namespace hestiva::console {
@@ -14,94 +15,95 @@ constexpr std::uint8_t kTab = 9;
 constexpr std::uint8_t kEscape = 27;
 constexpr std::uint8_t kDelete = 127;
 
+// The step of a key is worked out in place: it starts with the state before the key (nothing
+// to show anew, no sound), which the rules below edit and complete.
+
 // A change to the reply's text from position `from` on: the cells from there to the end of the
 // longer of the old and the new reply are shown anew.
-ReplyStep changed(ReplyState state, std::size_t from, std::size_t oldLength) {
-  ReplyStep step{std::move(state)};
+void changed(ReplyStep& step, std::size_t from, std::size_t oldLength) {
   step.redrawFrom = from;
   step.redrawTo = std::max(step.state.typed.text.size(), oldLength);
-  return step;
 }
 
-ReplyStep refused(ReplyState state) {
-  ReplyStep step{std::move(state)};
+void refused(ReplyStep& step) {
   step.sound = Sound::Chirp;
-  return step;
 }
 
 // Removes count characters from position `from`, the cursor left where it is.
-ReplyStep erased(ReplyState state, std::size_t from, std::size_t count) {
-  const std::size_t oldLength = state.typed.text.size();
-  state.typed.text.erase(from, count);
-  return changed(std::move(state), from, oldLength);
+void erased(ReplyStep& step, std::size_t from, std::size_t count) {
+  std::string& text = step.state.typed.text;
+  const std::size_t oldLength = text.size();
+  text.erase(from, count);
+  changed(step, from, oldLength);
 }
 
-ReplyStep replyCharacter(ReplyState state, std::uint8_t c, int column) {
+void replyCharacter(ReplyStep& step, std::uint8_t c, int column) {
+  ReplyState& state = step.state;
   TypedText& typed = state.typed;
   const std::size_t oldLength = typed.text.size();
   const std::size_t at = typed.cursor;
   switch (c) {
     case kEnter:
       typed.cursor = typed.text.size();
-      return ReplyStep{std::move(state), true};
+      step.accepted = true;
+      return;
     case kBackspace:
-      if (!eraseLeft(typed)) return ReplyStep{std::move(state)};
-      return changed(std::move(state), at - 1, oldLength);
+      if (eraseLeft(typed)) changed(step, at - 1, oldLength);
+      return;
     case kEscape:
       state.insertMode = false;
       typed.cursor = 0;
-      return erased(std::move(state), 0, oldLength);
+      erased(step, 0, oldLength);
+      return;
     case kTab: {
       // Spaces up to the next screen column that is a multiple of 8 (from column 8 itself the
       // next one is 16), as many as the limit leaves room for; they are always inserted.
       const std::size_t room = kReplyLimit - oldLength;
-      if (room == 0) return refused(std::move(state));
+      if (room == 0) return refused(step);
       const auto spaces = std::min(static_cast<std::size_t>(8 - column % 8), room);
       typed.text.insert(at, spaces, ' ');
       typed.cursor += spaces;
-      return changed(std::move(state), at, oldLength);
+      changed(step, at, oldLength);
+      return;
     }
     default:
       break;
   }
-  if (c < 32 || c == kDelete) return refused(std::move(state));
+  if (c < 32 || c == kDelete) return refused(step);
   if (!typeCharacter(typed, static_cast<char>(c), state.insertMode, kReplyLimit)) {
-    return refused(std::move(state));
+    return refused(step);
   }
-  return changed(std::move(state), at, oldLength);
+  changed(step, at, oldLength);
 }
 
-ReplyStep replyExtendedKey(ReplyState state, std::uint8_t scanCode) {
+void replyExtendedKey(ReplyStep& step, std::uint8_t scanCode) {
+  ReplyState& state = step.state;
   TypedText& typed = state.typed;
   switch (scanCode) {
     case scan::Left:
       state.insertMode = false;
       if (typed.cursor > 0) --typed.cursor;
-      return ReplyStep{std::move(state)};
+      return;
     case scan::Right:
       state.insertMode = false;
       if (typed.cursor < typed.text.size()) ++typed.cursor;
-      return ReplyStep{std::move(state)};
+      return;
     case scan::End:
       state.insertMode = false;
       typed.cursor = typed.text.size();
-      return ReplyStep{std::move(state)};
-    case scan::CtrlEnd: {
+      return;
+    case scan::CtrlEnd:
       state.insertMode = false;
-      const std::size_t from = typed.cursor;
-      const std::size_t count = typed.text.size() - from;
-      return erased(std::move(state), from, count);
-    }
+      erased(step, typed.cursor, typed.text.size() - typed.cursor);
+      return;
     case scan::Ins:
       state.insertMode = !state.insertMode;
-      return ReplyStep{std::move(state)};
-    case scan::Del: {
-      const std::size_t at = typed.cursor;
-      if (at == typed.text.size()) return ReplyStep{std::move(state)};
-      return erased(std::move(state), at, 1);
-    }
+      return;
+    case scan::Del:
+      if (typed.cursor < typed.text.size()) erased(step, typed.cursor, 1);
+      return;
     default:
-      return refused(std::move(state));
+      return refused(step);
   }
 }
 
@@ -136,8 +138,13 @@ ReplyStep editReply(const ReplyState& state, KeyPress key, int column) {
 }
 
 ReplyStep editReply(ReplyState&& state, KeyPress key, int column) {
-  if (key.kind == KeyPress::Kind::Extended) return replyExtendedKey(std::move(state), key.code);
-  return replyCharacter(std::move(state), key.code, column);
+  ReplyStep step{std::move(state)};
+  if (key.kind == KeyPress::Kind::Extended) {
+    replyExtendedKey(step, key.code);
+  } else {
+    replyCharacter(step, key.code, column);
+  }
+  return step;
 }
 
 LineStep editLineKey(const std::string& buffer, std::size_t maxLength, KeyPress key) {
