@@ -10,11 +10,16 @@ namespace hestiva::console {
 
 inline constexpr int kRows = 25;
 
+// A plain pair of bytes, with no default of its own (so that pages of cells are copied as
+// blocks of bytes): a cell is always made with both, a cleared one as kBlankCell.
 struct Cell {
-  std::uint8_t code = ' ';  // code page 437
-  std::uint8_t attr = 7;    // background * 16 + foreground, + 128 for blink
+  std::uint8_t code;  // code page 437
+  std::uint8_t attr;  // background * 16 + foreground, + 128 for blink
   friend bool operator==(const Cell&, const Cell&) = default;
 };
+
+// A cell of a new screen: a space, light grey on black.
+inline constexpr Cell kBlankCell{' ', 7};
 
 enum class ScreenMode : std::uint8_t {
   Text,         // 80 or 40 columns of attribute cells

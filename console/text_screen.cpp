@@ -1,6 +1,7 @@
 // The text grid: pages of cells, the character rule, line ends and scrolling, the cursor, the
 // colours and the width, the key-label line.
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <string>
 #include <utility>
@@ -34,6 +35,13 @@ void fillCells(std::vector<Cell>& cells, Cell blank) {
     std::copy_n(cells.begin(), n, cells.begin() + static_cast<std::ptrdiff_t>(filled));
     filled += n;
   }
+}
+
+// A text page of 80 columns with every cell blank: new pages are copied from it, a block copy
+// where filling cell by cell is checked store by store in the sanitizer builds.
+const std::vector<Cell>& blankPage() {
+  static const std::vector<Cell> page(index(kRows * 80), kBlankCell);
+  return page;
 }
 
 }  // namespace
@@ -87,11 +95,12 @@ void Console::resetPages() {
     auto& page = screen_.pages[index(p)];
     if (p >= count) {
       page.clear();
-    } else if (page.size() == cells) {
-      fillCells(page, blank);
-    } else {
-      page.assign(cells, blank);
+      continue;
     }
+    // Page 0 from the blank page (then in the current colours), the others from page 0.
+    const std::vector<Cell>& from = p == 0 ? blankPage() : screen_.pages[0];
+    page.assign(from.begin(), from.begin() + static_cast<std::ptrdiff_t>(cells));
+    if (p == 0 && blank != kBlankCell) fillCells(page, blank);
   }
   if (screen_.mode == ScreenMode::Text) {
     screen_.pixelWidth = 0;
@@ -116,17 +125,24 @@ void Console::clearPixels() {
 }
 
 void Console::scrollUp() {
+  // Rows 2-24 move up through a copy of them, and the pixels band by band (8 pixel rows, each to
+  // the band above it): copies whose source and target do not overlap. One overlapping move of
+  // the whole block is a byte-by-byte loop in the sanitizer builds' runtime, where a long reply
+  // otherwise spends most of its time scrolling.
   auto& cells = grid();
   const auto w = static_cast<std::ptrdiff_t>(screen_.width);
-  std::copy(cells.begin() + w, cells.begin() + kScrollRows * w, cells.begin());
-  std::fill(cells.begin() + (kScrollRows - 1) * w, cells.begin() + kScrollRows * w,
-            Cell{' ', attr_});
+  const std::ptrdiff_t moved = (kScrollRows - 1) * w;
+  std::array<Cell, (kScrollRows - 1) * 80> rows;
+  std::copy_n(cells.begin() + w, moved, rows.begin());
+  std::copy_n(rows.begin(), moved, cells.begin());
+  std::fill_n(cells.begin() + moved, w, Cell{' ', attr_});
   if (screen_.mode != ScreenMode::Text) {
-    const auto pw = static_cast<std::ptrdiff_t>(screen_.pixelWidth);
+    const auto band = static_cast<std::ptrdiff_t>(8 * screen_.pixelWidth);
     auto& px = screen_.pixels;
-    std::copy(px.begin() + 8 * pw, px.begin() + 8 * kScrollRows * pw, px.begin());
-    std::fill(px.begin() + 8 * (kScrollRows - 1) * pw, px.begin() + 8 * kScrollRows * pw,
-              std::uint8_t{0});
+    for (std::ptrdiff_t b = 1; b < kScrollRows; ++b) {
+      std::copy_n(px.begin() + b * band, band, px.begin() + (b - 1) * band);
+    }
+    std::fill_n(px.begin() + (kScrollRows - 1) * band, band, std::uint8_t{0});
   }
 }
 
@@ -183,17 +199,19 @@ void Console::putText(std::string_view text) {
       putChar(static_cast<std::uint8_t>(text[i++]));
       continue;
     }
-    // A run of ordinary characters on a text page: what putChar does for each, written straight
-    // into the row (this is most of the time a screen takes to draw).
-    std::vector<Cell>& cells = grid();
-    std::size_t at = index((screen_.cursorRow - 1) * screen_.width + (screen_.cursorColumn - 1));
-    while (i < text.size() && !isControlCode(static_cast<std::uint8_t>(text[i]))) {
-      cells[at++] = Cell{static_cast<std::uint8_t>(text[i++]), attr_};
-      if (++screen_.cursorColumn > screen_.width) {
-        lineEnd();
-        break;
-      }
+    // A run of ordinary characters on a text page, up to the end of the row: what putChar does
+    // for each, written straight into the row (this is most of the time a screen takes to draw).
+    const std::size_t room = index(screen_.width - screen_.cursorColumn + 1);
+    std::size_t n = 1;
+    while (n < room && i + n < text.size() &&
+           !isControlCode(static_cast<std::uint8_t>(text[i + n]))) {
+      ++n;
     }
+    Cell* const at = &cellAt(screen_.cursorRow, screen_.cursorColumn);
+    for (std::size_t k = 0; k < n; ++k) at[k] = Cell{static_cast<std::uint8_t>(text[i + k]), attr_};
+    i += n;
+    screen_.cursorColumn += static_cast<int>(n);
+    if (screen_.cursorColumn > screen_.width) lineEnd();
   }
 }
 

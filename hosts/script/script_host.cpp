@@ -138,7 +138,7 @@ void ScriptHost::beep(int frequencyHz, int milliseconds) {
 const console::Screen& ScriptHost::lastScreen() const {
   static const console::Screen kBlank = [] {
     console::Screen s;
-    s.pages[0].assign(static_cast<std::size_t>(console::kRows * s.width), console::Cell{});
+    s.pages[0].assign(static_cast<std::size_t>(console::kRows * s.width), console::kBlankCell);
     return s;
   }();
   return screens_.empty() ? kBlank : screens_.back();

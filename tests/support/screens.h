@@ -11,7 +11,7 @@ inline console::Screen blankTextScreen(int width = 80) {
   console::Screen s;
   s.width = width;
   for (auto& page : s.pages)
-    page.assign(static_cast<std::size_t>(console::kRows * width), console::Cell{});
+    page.assign(static_cast<std::size_t>(console::kRows * width), console::kBlankCell);
   return s;
 }
 
