@@ -1,6 +1,7 @@
 // The graphics screen: mode switches and their argument defaults, display pages, the 640-dot
 // switch, colours, lines and circles, text on the graphics grid, the monochrome adapter.
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 #include "console/basic_error.h"
@@ -214,6 +215,66 @@ TEST_F(GraphicsTest, AModeChangeLosesEveryPage) {
   con.setScreenMode(0, 0, 0, 0);
   EXPECT_EQ(hosts::rowText(s, 1), spaces(40)) << "page 0 is blank when it is shown again";
   EXPECT_EQ(con.attribute(), 7);
+}
+
+TEST(GraphicsPages, EveryPageIsBlankInTheFillAttributeAfterAWidthOrModeChange) {
+  struct Case {
+    const char* change;
+    std::function<void(Console&)> run;
+    int width;
+    std::size_t pages;
+    std::uint8_t attr;
+  };
+  const Case cases[] = {
+      {"40 columns keep the colours",
+       [](Console& c) {
+         c.setColor(15, 1);
+         c.setWidth(40);
+       },
+       40, 8, 31},
+      {"80 columns again keep the colours",
+       [](Console& c) {
+         c.setWidth(40);
+         c.setColor(14, 4);
+         c.setWidth(80);
+       },
+       80, 4, 78},
+      {"the 320-dot mode and back to text",
+       [](Console& c) {
+         c.setScreenMode(1);
+         c.setScreenMode(0);
+       },
+       40, 8, 7},
+      {"the 640-dot mode and back to text",
+       [](Console& c) {
+         c.setScreenMode(1);
+         c.setWidth(80);
+         c.setScreenMode(0);
+       },
+       80, 4, 7},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.change);
+    hestiva::testing::RecordingHost host;
+    Console con(host);
+    con.setColor(2, 3);
+    for (int p = 0; p < 4; ++p) {
+      con.setScreenMode(0, 0, p, p);
+      con.writeText("written on the page");
+    }
+    con.setScreenMode(0, 0, 0, 0);
+    k.run(con);
+    const Screen& s = con.screen();
+    EXPECT_EQ(s.width, k.width);
+    for (std::size_t p = 0; p < 8; ++p) {
+      const std::size_t size = p < k.pages ? static_cast<std::size_t>(25 * k.width) : 0;
+      ASSERT_EQ(s.pages[p].size(), size) << "page " << p;
+      const bool blank = std::all_of(s.pages[p].begin(), s.pages[p].end(), [&](Cell cell) {
+        return cell == Cell{' ', k.attr};
+      });
+      EXPECT_TRUE(blank) << "page " << p;
+    }
+  }
 }
 
 TEST_F(GraphicsTest, BothGraphicsScreensEndInThe640DotModeAndReturnTo80Columns) {
