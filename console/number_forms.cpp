@@ -5,6 +5,7 @@
 #include "console/number_forms.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cfloat>
 #include <cmath>
@@ -12,7 +13,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
-#include <vector>
+#include <string_view>
 
 namespace hestiva::console {
 
@@ -24,8 +25,17 @@ struct Decimal {
   int exp = 0;
 };
 
-// The exact decimal expansion of |v| for a finite, non-zero v.
-Decimal exactDecimal(float v) {
+// The exact decimal expansion of |v| for a finite, non-zero v: its digits, most significant
+// first with no leading zero, in a buffer of the greatest length any single needs (the 112
+// digits of the smallest one), and the power of ten of the last digit.
+struct ExactDigits {
+  std::array<char, 16 * 9> buffer;
+  std::size_t size = 0;
+  int exp = 0;
+  std::string_view digits() const { return {buffer.data(), size}; }
+};
+
+ExactDigits exactDecimal(float v) {
   const auto bits = std::bit_cast<std::uint32_t>(v);
   const auto biased = static_cast<int>((bits >> 23) & 0xFFu);
   std::uint32_t mantissa = bits & 0x7FFFFFu;
@@ -36,29 +46,42 @@ Decimal exactDecimal(float v) {
     mantissa |= 0x800000u;
     binExp = biased - 150;
   }
-  // Little-endian decimal digits of the mantissa, then multiplied by 2 or by 5 as often as the
-  // binary exponent says (m x 2^-k = m x 5^k x 10^-k).
-  std::vector<std::uint8_t> d;
-  for (std::uint32_t m = mantissa; m != 0; m /= 10) d.push_back(static_cast<std::uint8_t>(m % 10));
-  const unsigned factor = binExp >= 0 ? 2u : 5u;
-  const int times = binExp >= 0 ? binExp : -binExp;
-  for (int t = 0; t < times; ++t) {
-    unsigned carry = 0;
-    for (auto& digit : d) {
-      const unsigned x = digit * factor + carry;
-      digit = static_cast<std::uint8_t>(x % 10);
-      carry = x / 10;
+  // The mantissa in little-endian limbs of 9 decimal digits, then multiplied by 2 or by 5 as
+  // often as the binary exponent says (m x 2^-k = m x 5^k x 10^-k): by up to 2^30 or 5^13 at a
+  // time, which keeps a limb times the factor plus the carry within 64 bits. 13 limbs hold the
+  // largest product (2^24 x 5^149).
+  constexpr std::uint64_t kLimb = 1000000000;
+  std::array<std::uint64_t, 16> limbs{};
+  std::size_t used = 0;
+  for (std::uint64_t m = mantissa; m != 0; m /= kLimb) limbs[used++] = m % kLimb;
+  const bool doubling = binExp >= 0;
+  for (int left = doubling ? binExp : -binExp; left > 0;) {
+    const int step = std::min(left, doubling ? 30 : 13);
+    std::uint64_t factor = 1;
+    for (int t = 0; t < step; ++t) factor *= doubling ? 2 : 5;
+    std::uint64_t carry = 0;
+    for (std::size_t i = 0; i < used; ++i) {
+      const std::uint64_t x = limbs[i] * factor + carry;
+      limbs[i] = x % kLimb;
+      carry = x / kLimb;
     }
-    while (carry != 0) {
-      d.push_back(static_cast<std::uint8_t>(carry % 10));
-      carry /= 10;
-    }
+    for (; carry != 0; carry /= kLimb) limbs[used++] = carry % kLimb;
+    left -= step;
   }
-  Decimal out;
-  out.exp = binExp >= 0 ? 0 : binExp;
-  out.digits.reserve(d.size());
-  for (auto it = d.rbegin(); it != d.rend(); ++it)
-    out.digits.push_back(static_cast<char>('0' + *it));
+  // The top limb without its leading zeros, every other one as 9 digits.
+  ExactDigits out;
+  out.exp = doubling ? 0 : binExp;
+  char top[9];
+  std::size_t topDigits = 0;
+  for (std::uint64_t x = limbs[used - 1]; x != 0; x /= 10)
+    top[topDigits++] = static_cast<char>('0' + x % 10);
+  while (topDigits > 0) out.buffer[out.size++] = top[--topDigits];
+  for (std::size_t i = used - 1; i-- > 0;) {
+    std::uint64_t x = limbs[i];
+    for (std::size_t k = 9; k-- > 0; x /= 10)
+      out.buffer[out.size + k] = static_cast<char>('0' + x % 10);
+    out.size += 9;
+  }
   return out;
 }
 
@@ -74,28 +97,35 @@ bool incrementDigits(std::string& digits) {
   return false;
 }
 
-// Rounds x to exactly n significant digits: the first dropped digit decides, 5 or more rounding
-// up. A carry out of the top digit gives 1 followed by zeros and a larger exponent. Fewer digits
-// than n are padded with zeros.
-Decimal roundToDigits(const Decimal& x, std::size_t n) {
+// Rounds digits x 10^exp to exactly n significant digits: the first dropped digit decides, 5 or
+// more rounding up. A carry out of the top digit gives 1 followed by zeros and a larger
+// exponent. Fewer digits than n are padded with zeros.
+Decimal roundToDigits(std::string_view digits, int exp, std::size_t n) {
   Decimal r;
-  if (x.digits.size() <= n) {
-    r.digits = x.digits + std::string(n - x.digits.size(), '0');
-    r.exp = x.exp - static_cast<int>(n - x.digits.size());
+  if (digits.size() <= n) {
+    r.digits.assign(digits);
+    r.digits.append(n - digits.size(), '0');
+    r.exp = exp - static_cast<int>(n - digits.size());
     return r;
   }
-  r.digits = x.digits.substr(0, n);
-  r.exp = x.exp + static_cast<int>(x.digits.size() - n);
-  if (x.digits[n] >= '5' && !incrementDigits(r.digits)) {
-    r.digits = "1" + std::string(n - 1, '0');
+  r.digits.assign(digits.substr(0, n));
+  r.exp = exp + static_cast<int>(digits.size() - n);
+  if (digits[n] >= '5' && !incrementDigits(r.digits)) {
+    r.digits.assign(1, '1');
+    r.digits.append(n - 1, '0');
     r.exp += 1;
   }
   return r;
 }
 
+Decimal roundToDigits(const Decimal& x, std::size_t n) {
+  return roundToDigits(x.digits, x.exp, n);
+}
+
 // The 8-significant-digit form of |v| (v finite and not zero).
 Decimal eightDigits(float v) {
-  return roundToDigits(exactDecimal(v), 8);
+  const ExactDigits x = exactDecimal(v);
+  return roundToDigits(x.digits(), x.exp, 8);
 }
 
 // A value the program's number can hold: finite, with a magnitude below 2^127. Anything else
@@ -219,20 +249,14 @@ std::optional<Field> numberFieldAt(std::string_view t, std::size_t i) {
   return f;
 }
 
-std::vector<Field> parseTemplate(std::string_view t) {
-  std::vector<Field> fields;
-  std::size_t i = 0;
-  while (i < t.size()) {
-    auto f = textFieldAt(t, i);
-    if (!f) f = numberFieldAt(t, i);
-    if (f) {
-      fields.push_back(*f);
-      i = f->end;
-    } else {
-      ++i;
-    }
+// The first field at or after position i: a text field or else a numeric field at the first
+// position that starts one.
+std::optional<Field> nextField(std::string_view t, std::size_t i) {
+  for (; i < t.size(); ++i) {
+    if (auto f = textFieldAt(t, i)) return f;
+    if (auto f = numberFieldAt(t, i)) return f;
   }
-  return fields;
+  return std::nullopt;
 }
 
 // The magnitude of v rounded to d decimals from its 8-digit form, as a whole number of
@@ -329,18 +353,19 @@ std::string formatTextField(const std::string& s, const Field& f) {
 }  // namespace
 
 std::string formatTemplate(std::string_view tmpl, std::span<const Item> items) {
-  const std::vector<Field> fields = parseTemplate(tmpl);
-  if (fields.empty()) throw BasicError{5};
+  // The fields are found as the items need them, one after the other; when they run out, the
+  // template is used again from its start.
+  const std::optional<Field> first = nextField(tmpl, 0);
+  if (!first) throw BasicError{5};
 
-  std::string out(tmpl.substr(0, fields.front().begin));
-  std::size_t next = 0;
-  for (std::size_t k = 0; k < items.size(); ++k) {
-    if (next == fields.size()) {
-      next = 0;
-      out += tmpl.substr(0, fields.front().begin);
+  std::string out(tmpl.substr(0, first->begin));
+  std::optional<Field> field = first;
+  for (const Item& item : items) {
+    if (!field) {
+      field = first;
+      out += tmpl.substr(0, first->begin);
     }
-    const Field& f = fields[next];
-    const Item& item = items[k];
+    const Field f = *field;
     if (f.kind == Field::Kind::Text) {
       const auto* s = std::get_if<std::string>(&item);
       if (s == nullptr) throw BasicError{13};
@@ -351,8 +376,8 @@ std::string formatTemplate(std::string_view tmpl, std::span<const Item> items) {
       if (x == nullptr) throw BasicError{13};
       out += formatNumberField(x->value(), f);
     }
-    ++next;
-    const std::size_t literalEnd = next < fields.size() ? fields[next].begin : tmpl.size();
+    field = nextField(tmpl, f.end);
+    const std::size_t literalEnd = field ? field->begin : tmpl.size();
     out += tmpl.substr(f.end, literalEnd - f.end);
   }
   return out;
