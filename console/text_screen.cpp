@@ -201,14 +201,15 @@ void Console::putText(std::string_view text) {
     }
     // A run of ordinary characters on a text page, up to the end of the row: what putChar does
     // for each, written straight into the row (this is most of the time a screen takes to draw).
-    const std::size_t room = index(screen_.width - screen_.cursorColumn + 1);
-    std::size_t n = 1;
-    while (n < room && i + n < text.size() &&
-           !isControlCode(static_cast<std::uint8_t>(text[i + n]))) {
-      ++n;
-    }
-    Cell* const at = &cellAt(screen_.cursorRow, screen_.cursorColumn);
-    for (std::size_t k = 0; k < n; ++k) at[k] = Cell{static_cast<std::uint8_t>(text[i + k]), attr_};
+    const std::size_t end =
+        std::min(index(screen_.width - screen_.cursorColumn + 1), text.size() - i);
+    const auto* const from = reinterpret_cast<const std::uint8_t*>(text.data() + i);
+    Cell* const to = &cellAt(screen_.cursorRow, screen_.cursorColumn);
+    const std::uint8_t attr = attr_;
+    std::size_t n = 0;
+    do {
+      to[n] = Cell{from[n], attr};
+    } while (++n < end && !isControlCode(from[n]));
     i += n;
     screen_.cursorColumn += static_cast<int>(n);
     if (screen_.cursorColumn > screen_.width) lineEnd();
