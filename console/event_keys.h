@@ -101,6 +101,7 @@ class EventKeys {
   // are served, never the held one.
   template <typename Run>
   void dispatch(Run&& run) {
+    if (pendingCount_ == 0) return;  // nearly every dispatch point: nothing to serve
     while (const std::optional<EventKey> key = next()) {
       begin(*key);
       const Serving serving{*this, *key};
