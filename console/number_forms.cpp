@@ -225,7 +225,7 @@ std::optional<Field> numberFieldAt(std::string_view t, std::size_t i) {
   f.kind = Field::Kind::Number;
   f.begin = i;
   std::size_t j = i;
-  if (t.substr(i, 2) == "$$") {
+  if (t[i] == '$' && i + 1 < t.size() && t[i + 1] == '$') {
     f.dollar = true;
     f.p = 2;
     j += 2;
@@ -253,6 +253,7 @@ std::optional<Field> numberFieldAt(std::string_view t, std::size_t i) {
 // position that starts one.
 std::optional<Field> nextField(std::string_view t, std::size_t i) {
   for (; i < t.size(); ++i) {
+    if (t[i] != '\\' && t[i] != '#' && t[i] != '$') continue;  // no field starts here
     if (auto f = textFieldAt(t, i)) return f;
     if (auto f = numberFieldAt(t, i)) return f;
   }
