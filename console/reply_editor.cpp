@@ -15,69 +15,66 @@ constexpr std::uint8_t kTab = 9;
 constexpr std::uint8_t kEscape = 27;
 constexpr std::uint8_t kDelete = 127;
 
-// The step of a key is worked out in place: it starts with the state before the key (nothing
-// to show anew, no sound), which the rules below edit and complete.
+// The rules below edit the state in place and say what else the key does.
 
 // A change to the reply's text from position `from` on: the cells from there to the end of the
 // longer of the old and the new reply are shown anew.
-void changed(ReplyStep& step, std::size_t from, std::size_t oldLength) {
-  step.redrawFrom = from;
-  step.redrawTo = std::max(step.state.typed.text.size(), oldLength);
+void changed(const ReplyState& state, ReplyEffect& effect, std::size_t from,
+             std::size_t oldLength) {
+  effect.redrawFrom = from;
+  effect.redrawTo = std::max(state.typed.text.size(), oldLength);
 }
 
-void refused(ReplyStep& step) {
-  step.sound = Sound::Chirp;
+void refused(ReplyEffect& effect) {
+  effect.sound = Sound::Chirp;
 }
 
 // Removes count characters from position `from`, the cursor left where it is.
-void erased(ReplyStep& step, std::size_t from, std::size_t count) {
-  std::string& text = step.state.typed.text;
-  const std::size_t oldLength = text.size();
-  text.erase(from, count);
-  changed(step, from, oldLength);
+void erased(ReplyState& state, ReplyEffect& effect, std::size_t from, std::size_t count) {
+  const std::size_t oldLength = state.typed.text.size();
+  state.typed.text.erase(from, count);
+  changed(state, effect, from, oldLength);
 }
 
-void replyCharacter(ReplyStep& step, std::uint8_t c, int column) {
-  ReplyState& state = step.state;
+void replyCharacter(ReplyState& state, ReplyEffect& effect, std::uint8_t c, int column) {
   TypedText& typed = state.typed;
   const std::size_t oldLength = typed.text.size();
   const std::size_t at = typed.cursor;
   switch (c) {
     case kEnter:
       typed.cursor = typed.text.size();
-      step.accepted = true;
+      effect.accepted = true;
       return;
     case kBackspace:
-      if (eraseLeft(typed)) changed(step, at - 1, oldLength);
+      if (eraseLeft(typed)) changed(state, effect, at - 1, oldLength);
       return;
     case kEscape:
       state.insertMode = false;
       typed.cursor = 0;
-      erased(step, 0, oldLength);
+      erased(state, effect, 0, oldLength);
       return;
     case kTab: {
       // Spaces up to the next screen column that is a multiple of 8 (from column 8 itself the
       // next one is 16), as many as the limit leaves room for; they are always inserted.
       const std::size_t room = kReplyLimit - oldLength;
-      if (room == 0) return refused(step);
+      if (room == 0) return refused(effect);
       const auto spaces = std::min(static_cast<std::size_t>(8 - column % 8), room);
       typed.text.insert(at, spaces, ' ');
       typed.cursor += spaces;
-      changed(step, at, oldLength);
+      changed(state, effect, at, oldLength);
       return;
     }
     default:
       break;
   }
-  if (c < 32 || c == kDelete) return refused(step);
+  if (c < 32 || c == kDelete) return refused(effect);
   if (!typeCharacter(typed, static_cast<char>(c), state.insertMode, kReplyLimit)) {
-    return refused(step);
+    return refused(effect);
   }
-  changed(step, at, oldLength);
+  changed(state, effect, at, oldLength);
 }
 
-void replyExtendedKey(ReplyStep& step, std::uint8_t scanCode) {
-  ReplyState& state = step.state;
+void replyExtendedKey(ReplyState& state, ReplyEffect& effect, std::uint8_t scanCode) {
   TypedText& typed = state.typed;
   switch (scanCode) {
     case scan::Left:
@@ -94,16 +91,16 @@ void replyExtendedKey(ReplyStep& step, std::uint8_t scanCode) {
       return;
     case scan::CtrlEnd:
       state.insertMode = false;
-      erased(step, typed.cursor, typed.text.size() - typed.cursor);
+      erased(state, effect, typed.cursor, typed.text.size() - typed.cursor);
       return;
     case scan::Ins:
       state.insertMode = !state.insertMode;
       return;
     case scan::Del:
-      if (typed.cursor < typed.text.size()) erased(step, typed.cursor, 1);
+      if (typed.cursor < typed.text.size()) erased(state, effect, typed.cursor, 1);
       return;
     default:
-      return refused(step);
+      return refused(effect);
   }
 }
 
@@ -134,17 +131,23 @@ bool eraseLeft(TypedText& typed) {
 }
 
 ReplyStep editReply(const ReplyState& state, KeyPress key, int column) {
-  return editReply(ReplyState(state), key, column);
+  ReplyStep step{state};
+  const ReplyEffect effect = editReplyInPlace(step.state, key, column);
+  step.accepted = effect.accepted;
+  step.redrawFrom = effect.redrawFrom;
+  step.redrawTo = effect.redrawTo;
+  step.sound = effect.sound;
+  return step;
 }
 
-ReplyStep editReply(ReplyState&& state, KeyPress key, int column) {
-  ReplyStep step{std::move(state)};
+ReplyEffect editReplyInPlace(ReplyState& state, KeyPress key, int column) {
+  ReplyEffect effect;
   if (key.kind == KeyPress::Kind::Extended) {
-    replyExtendedKey(step, key.code);
+    replyExtendedKey(state, effect, key.code);
   } else {
-    replyCharacter(step, key.code, column);
+    replyCharacter(state, effect, key.code, column);
   }
-  return step;
+  return effect;
 }
 
 LineStep editLineKey(const std::string& buffer, std::size_t maxLength, KeyPress key) {

@@ -61,9 +61,17 @@ struct ReplyStep {
 // One key of a reply. column is the screen column (1-based) the cursor stands on: Tab inserts
 // spaces up to the next column that is a multiple of 8.
 ReplyStep editReply(const ReplyState& state, KeyPress key, int column);
-// The same, taking the state over: its text is edited in place and moved into the step rather
-// than copied (readLine's loop, at every key of a reply of up to 255 characters).
-ReplyStep editReply(ReplyState&& state, KeyPress key, int column);
+
+// The same step on a state the caller keeps, edited in place rather than copied into the step
+// (readLine's loop, at every key of a reply of up to 255 characters): the state as the step
+// leaves it, and the rest of the step.
+struct ReplyEffect {
+  bool accepted = false;
+  std::size_t redrawFrom = 0;
+  std::size_t redrawTo = 0;
+  Sound sound = Sound::None;
+};
+ReplyEffect editReplyInPlace(ReplyState& state, KeyPress key, int column);
 
 // --- editLine ---
 

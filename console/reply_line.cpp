@@ -179,8 +179,7 @@ std::string Console::readReply() {
   for (;;) {
     screen_.cursorRow = layout.row(state.typed.cursor);
     screen_.cursorColumn = layout.column(state.typed.cursor);
-    ReplyStep step = editReply(std::move(state), nextReplyKey(), screen_.cursorColumn);
-    state = std::move(step.state);
+    const ReplyEffect step = editReplyInPlace(state, nextReplyKey(), screen_.cursorColumn);
     if (step.sound == Sound::Chirp) chirp();
     showReply(layout, state.typed.text, step.redrawFrom, step.redrawTo);
     if (step.accepted) {

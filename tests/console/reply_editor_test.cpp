@@ -94,12 +94,17 @@ TEST(ReplyEditorTest, ReadLineReplies) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.rule) + ": " +
                  (c.before.size() < 20 ? c.before : std::to_string(c.before.size()) + " chars"));
-    // Both forms give the same step: the state copied, and the state taken over.
+    // Both forms give the same step: the state copied into the step, and edited in place.
     const ReplyState before{typed(c.before), c.insert};
     const ReplyStep copied = editReply(before, c.key, c.column);
-    const ReplyStep taken = editReply(ReplyState{typed(c.before), c.insert}, c.key, c.column);
-    for (const ReplyStep* step : {&copied, &taken}) {
-      SCOPED_TRACE(step == &copied ? "copied" : "taken over");
+    ReplyStep inPlace{before};
+    const ReplyEffect effect = editReplyInPlace(inPlace.state, c.key, c.column);
+    inPlace.accepted = effect.accepted;
+    inPlace.redrawFrom = effect.redrawFrom;
+    inPlace.redrawTo = effect.redrawTo;
+    inPlace.sound = effect.sound;
+    for (const ReplyStep* step : {&copied, static_cast<const ReplyStep*>(&inPlace)}) {
+      SCOPED_TRACE(step == &copied ? "copied" : "in place");
       EXPECT_EQ(marked(step->state.typed), c.after);
       EXPECT_EQ(step->state.insertMode, c.insertAfter);
       EXPECT_EQ(step->accepted, c.accepted);
