@@ -15,22 +15,40 @@
 
 namespace hestiva::fuzz {
 
-struct Session {
-  hosts::ScriptHost host;
-  console::Console console{host};
-};
+// The script host and console of one input, typing the given keys, from the start of the
+// input to its end. One host and one console serve the whole fuzzing run: the host is made anew
+// for every input (recording no screens: a run presents thousands and none is looked at), and
+// when the input ends the console is reset and the host emptied. That keeps only the storage of
+// the pages (a new console's pages cost more than a short input) and frees whatever else the
+// input took, so that each input frees what it allocated and libFuzzer has no cause to run it
+// again looking for a leak.
+class InputSession {
+ public:
+  explicit InputSession(std::vector<console::KeyPress> keys) : shared_(shared()) {
+    shared_.host = hosts::ScriptHost(std::move(keys));
+    shared_.host.recordScreens(false);
+  }
+  ~InputSession() {
+    shared_.console.reset();
+    shared_.host = hosts::ScriptHost();
+  }
+  InputSession(const InputSession&) = delete;
+  InputSession& operator=(const InputSession&) = delete;
 
-// The script host and console of one input, typing the given keys. One pair is kept for the
-// whole fuzzing run: at every call the host is made anew (recording no screens: a run presents
-// thousands and none is looked at) and the console is reset, which keeps only the storage of
-// its pages; a new console's pages cost more than a short input.
-inline Session& freshSession(std::vector<console::KeyPress> keys) {
-  static Session session;
-  session.host = hosts::ScriptHost(std::move(keys));
-  session.host.recordScreens(false);
-  session.console.reset();
-  return session;
-}
+  hosts::ScriptHost& host() { return shared_.host; }
+  console::Console& console() { return shared_.console; }
+
+ private:
+  struct Shared {
+    hosts::ScriptHost host;
+    console::Console console{host};
+  };
+  static Shared& shared() {
+    static Shared kept;
+    return kept;
+  }
+  Shared& shared_;
+};
 
 // The run-state record as initializeRunState leaves it, for one input. One record is kept for
 // the whole fuzzing run and assigned from an initialised copy at every call, so its strings keep

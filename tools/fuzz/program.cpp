@@ -57,9 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   files.put(shell::kInitialValuesFile, initialValues);
   if (data[0] & 1) files.put("HOUSE.DAT", houseFile());
 
-  fuzz::Session& session = fuzz::freshSession(fuzz::keysFromBytes(data + 1, size - 1));
-  const hosts::ScriptHost& host = session.host;
-  console::Console& console = session.console;
+  fuzz::InputSession session(fuzz::keysFromBytes(data + 1, size - 1));
+  const hosts::ScriptHost& host = session.host();
+  console::Console& console = session.console();
   try {
     const int status = wiring::runProgram(console, files);
     if (status != wiring::kNormalEnd) {

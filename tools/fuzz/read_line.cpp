@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     kinds.push_back((shape >> (2 + k)) & 1 ? ItemKind::Text : ItemKind::Number);
   }
   static constexpr int kStartRow[4] = {1, 12, 24, 25};
-  console::Console& console = fuzz::freshSession(fuzz::keysFromBytes(data + 1, size - 1)).console;
+  fuzz::InputSession session(fuzz::keysFromBytes(data + 1, size - 1));
+  console::Console& console = session.console();
   console.setCursor(kStartRow[shape >> 6], 1);
   try {
     const std::vector<console::Item> values = console.readLine("Value", kinds);
