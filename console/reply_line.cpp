@@ -164,10 +164,18 @@ void Console::showReply(ReplyLayout& layout, const std::string& reply, std::size
                         std::size_t to) {
   if (from >= to) return;
   for (int scrolls = layout.scrollsFor(reply.size()); scrolls > 0; --scrolls) scrollUp();
+  // Position by position along the row, the layout asked again only where a row is left.
+  int row = layout.row(from);
+  int column = layout.column(from);
   for (std::size_t i = from; i < to; ++i) {
-    const int row = layout.row(i);
-    if (row < 1) continue;  // scrolled off the top
-    putCell(row, layout.column(i), i < reply.size() ? static_cast<std::uint8_t>(reply[i]) : ' ');
+    // A row above row 1 has scrolled off the top.
+    if (row >= 1) {
+      putCell(row, column, i < reply.size() ? static_cast<std::uint8_t>(reply[i]) : ' ');
+    }
+    if (++column > screen_.width) {
+      row = layout.row(i + 1);
+      column = 1;
+    }
   }
 }
 
