@@ -135,7 +135,12 @@ void Console::scrollUp() {
   std::array<Cell, (kScrollRows - 1) * 80> rows;
   std::copy_n(cells.begin() + w, moved, rows.begin());
   std::copy_n(rows.begin(), moved, cells.begin());
-  std::fill_n(cells.begin() + moved, w, Cell{' ', attr_});
+  // The row scrolled in: copied from the blank page in the plain colours, else filled.
+  if (attr_ == kBlankCell.attr) {
+    std::copy_n(blankPage().begin(), w, cells.begin() + moved);
+  } else {
+    std::fill_n(cells.begin() + moved, w, Cell{' ', attr_});
+  }
   if (screen_.mode != ScreenMode::Text) {
     const auto band = static_cast<std::ptrdiff_t>(8 * screen_.pixelWidth);
     auto& px = screen_.pixels;
