@@ -254,6 +254,20 @@ TEST_F(ReadLineTest, AReplyOnRow25EndsWithAScroll) {
   EXPECT_EQ(cursor(), (std::pair{24, 1}));
 }
 
+TEST_F(ReadLineTest, AReplyFromRow25GoesOnAtRow24AndAnInsertReflowsAcrossBoth) {
+  con.setCursor(25, 1);
+  std::string back;
+  for (int i = 0; i < 80; ++i) back += "{Left}";
+  keys(std::string(80, 'a') + back + "{Ins}X{Enter}");
+  con.readLine("", kText);
+  // 78 characters fill row 25 after "? "; the last 2 went on at row 24 (rows 1-24 scrolled
+  // once), the insert moved one more there, and Enter's line end scrolled rows 1-24 again.
+  EXPECT_EQ(row(25), "? X" + std::string(77, 'a'));
+  EXPECT_EQ(trimmed(23), "aaa");
+  EXPECT_EQ(trimmed(24), "");
+  EXPECT_EQ(cursor(), (std::pair{24, 1}));
+}
+
 TEST_F(ReadLineTest, TheReplyIsEchoedInTheCurrentColour) {
   con.setColor(23, 0);
   keys("n{Enter}");
