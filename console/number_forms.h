@@ -1,6 +1,7 @@
 #pragma once
-// The text forms of numbers: the free-form number, the print template and the number grammar.
-// Pure functions; the screen and file writers of console.h and text_file.h use them.
+// The text forms of numbers: the free-form number, the print template (number_forms.cpp) and
+// the number grammar (number_grammar.cpp). Pure functions; the screen and file writers of
+// console.h and text_file.h use them.
 #include <cstddef>
 #include <span>
 #include <string>
