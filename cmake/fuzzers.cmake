@@ -17,17 +17,20 @@ if(HESTIVA_FUZZ)
   add_link_options(-fsanitize=address,undefined)
   # The screen model (the text grid, the item writer, the graphics primitives, where a reply
   # stands on the screen) compares cursor positions, cell counts, codes and dots with the
-  # screen's own constants on every character and dot written, and the script host compares its
-  # key count at every key; tracing those comparisons (and the overflow checks on that
-  # arithmetic) teaches the fuzzer nothing and halves the speed of the whole-program harness.
-  # Their branches are still covered. The reply line's file also splits a reply at commas and
-  # quotes, single characters that mutation finds without help. The keyboard, the reply editor
-  # and the number grammar stay traced: their comparisons with key codes and characters are what
-  # leads the fuzzer to the keys that matter.
+  # screen's own constants on every character and dot written, the number texts compare digits
+  # and the program's own templates, and the script host compares its key count at every key;
+  # tracing those comparisons (and the overflow checks on that arithmetic) teaches the fuzzer
+  # nothing and halves the speed of the whole-program harness. Their branches are still covered.
+  # The reply line's file also splits a reply at commas and quotes, and the file reader a record
+  # at commas, quotes, blanks and line ends: single characters that mutation finds without help.
+  # The keyboard, the reply editor and the number grammar stay traced: their comparisons with
+  # key codes and characters are what leads the fuzzer to the keys that matter.
   set_source_files_properties(${PROJECT_SOURCE_DIR}/console/text_screen.cpp
                               ${PROJECT_SOURCE_DIR}/console/item_writer.cpp
                               ${PROJECT_SOURCE_DIR}/console/graphics.cpp
                               ${PROJECT_SOURCE_DIR}/console/reply_line.cpp
+                              ${PROJECT_SOURCE_DIR}/console/number_forms.cpp
+                              ${PROJECT_SOURCE_DIR}/console/text_file.cpp
                               ${PROJECT_SOURCE_DIR}/hosts/script/script_host.cpp
                               PROPERTIES COMPILE_OPTIONS -fno-sanitize-coverage=trace-cmp)
 endif()
