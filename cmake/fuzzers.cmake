@@ -23,12 +23,15 @@ if(HESTIVA_FUZZ)
   # nothing and halves the speed of the whole-program harness. Their branches are still covered.
   # The reply line's file also splits a reply at commas and quotes, and the file reader a record
   # at commas, quotes, blanks and line ends: single characters that mutation finds without help.
-  # The keyboard, the reply editor and the number grammar stay traced: their comparisons with
-  # key codes and characters are what leads the fuzzer to the keys that matter.
+  # The keyboard's own file only files presses and takes them from the queue (its comparisons are
+  # with the two kinds of key and the queue's state). The scan codes of the event keys, the reply
+  # editor and the number grammar stay traced: their comparisons with key codes and characters
+  # are what leads the fuzzer to the keys that matter.
   set_source_files_properties(${PROJECT_SOURCE_DIR}/console/text_screen.cpp
                               ${PROJECT_SOURCE_DIR}/console/item_writer.cpp
                               ${PROJECT_SOURCE_DIR}/console/graphics.cpp
                               ${PROJECT_SOURCE_DIR}/console/reply_line.cpp
+                              ${PROJECT_SOURCE_DIR}/console/keyboard.cpp
                               ${PROJECT_SOURCE_DIR}/console/number_forms.cpp
                               ${PROJECT_SOURCE_DIR}/console/text_file.cpp
                               ${PROJECT_SOURCE_DIR}/hosts/script/script_host.cpp
@@ -40,6 +43,10 @@ function(hestiva_fuzzers)
   foreach(harness ${harnesses})
     get_filename_component(name ${harness} NAME_WE)
     if(HESTIVA_FUZZ)
+      # A harness's own comparisons (bytes with 0 where a key press is made of them, results with
+      # what they must be) teach the fuzzer nothing either.
+      set_source_files_properties(${harness} PROPERTIES COMPILE_OPTIONS
+                                  -fno-sanitize-coverage=trace-cmp)
       add_executable(fuzz_${name} ${harness})
       target_link_libraries(fuzz_${name} PRIVATE ${ARGN})
       target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
