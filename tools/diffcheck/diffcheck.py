@@ -21,6 +21,7 @@ Script form (one step a line; '#' begins a comment line):
   :wait SECONDS                let time pass in both panes, then compare
   :write NAME TEXT             write a file into both folders (TEXT with \\r \\n \\xHH escapes)
   :remove NAME                 remove a file from both folders
+  :mkdir NAME                  make a folder in both folders
   :type TEXT                   type a whole line at once, faster than the program reads it
                                (characters, {Enter} {Bksp} {Tab} {Space})
   :signal TERM|HUP|INT|QUIT|PIPE   send the signal to both programs
@@ -151,6 +152,8 @@ def parse_script(text: str) -> list[Step]:
                 steps.append(Step("write", name, data, line=number))
             elif word == "remove":
                 steps.append(Step("remove", rest, line=number))
+            elif word == "mkdir":
+                steps.append(Step("mkdir", rest, line=number))
             elif word == "type":
                 steps.append(Step("type", rest, typed_bytes(rest), line=number))
             elif word == "signal" and rest in ("TERM", "HUP", "INT", "QUIT", "PIPE"):
@@ -726,6 +729,10 @@ def run_script(name: str, text: str, ref: Path, new: Path, tmux: Tmux, out_dir: 
                 history.append(f":remove {step.arg}")
                 for side in sides:
                     (side.work / step.arg).unlink(missing_ok=True)
+            elif step.kind == "mkdir":
+                history.append(f":mkdir {step.arg}")
+                for side in sides:
+                    (side.work / step.arg).mkdir(parents=True, exist_ok=True)
             elif step.kind == "type":
                 history.append(f":type {step.arg}")
                 result.keys += len(step.extra)
@@ -843,6 +850,41 @@ def describe(name: str, history: list[str], snaps: list[Snapshot], diff: list[st
     return "\n".join(lines) + "\n"
 
 
+# --window without a display is left out: the window module now stops at once where an older
+# build could wait for ever.
+CLI_CASES = [[], ["--help"], ["--version"], ["--bogus"], ["--help", "--version"], ["-h"],
+             ["--window", "--help"], [""]]
+
+
+def compare_command_lines(ref: Path, new: Path) -> list[str]:
+    """Runs each program with each argument list of CLI_CASES without a terminal or a display,
+    in a fresh folder with the default INITVAL.DFV, and lists what differs: status, standard
+    output, standard error, the folder's files."""
+    found = []
+    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+    env.update({"LANG": "C.UTF-8", "LC_ALL": "C.UTF-8", "TZ": "UTC"})
+    for program in ("Hestiva", "setup"):
+        for args in CLI_CASES:
+            seen = []
+            for build in (ref, new):
+                with tempfile.TemporaryDirectory(prefix="diffcheck-cli-") as folder:
+                    subprocess.run([str(build / "tools" / "initval_defaults")], cwd=folder,
+                                   check=True)
+                    out = subprocess.run([str(build / "programs" / program), *args], cwd=folder,
+                                         env=env, stdin=subprocess.DEVNULL,
+                                         capture_output=True, timeout=10)
+                    files = {p.name: p.read_bytes() for p in Path(folder).iterdir()}
+                    mask = str(build).encode()
+                    seen.append((out.returncode, out.stdout.replace(mask, b"<build>"),
+                                 out.stderr.replace(mask, b"<build>"), files))
+            for what, a, b in zip(("status", "standard output", "standard error", "files"),
+                                  seen[0], seen[1]):
+                if a != b:
+                    found.append(f"{program} {' '.join(args) or '(no arguments)'}: {what}: "
+                                 f"{a!r} / {b!r}")
+    return found
+
+
 def main() -> int:
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--ref", required=True, type=Path, help="the reference build folder")
@@ -863,6 +905,9 @@ def main() -> int:
     parser.add_argument("--window", action="store_true",
                         help="run the programs in desktop windows on virtual X displays (Xvfb, "
                         "xdotool and ImageMagick's import) instead of tmux panes")
+    parser.add_argument("--cli", action="store_true",
+                        help="also compare the programs' command lines without a terminal "
+                        "(--help, --version, wrong options, no terminal)")
     parser.add_argument("--size", default=f"{COLUMNS}x{ROWS}",
                         help="the panes' size, COLUMNSxROWS (default 80x25)")
     parser.add_argument("--env", action="append", default=[], metavar="NAME=VALUE",
@@ -892,6 +937,10 @@ def main() -> int:
     for n in range(args.random):
         seed = args.seed + n
         jobs.append((f"random-{seed}", random_script(seed, args.length)))
+    cli_differences = (compare_command_lines(args.ref.resolve(), args.new.resolve())
+                       if args.cli else [])
+    for line in cli_differences:
+        print(f"command line DIFFERS: {line}", flush=True)
     columns, _, rows = args.size.partition("x")
     options = Options(args.quiet, int(columns), int(rows),
                       dict(e.split("=", 1) for e in args.env), args.window)
@@ -925,7 +974,7 @@ def main() -> int:
     bad = [r for r in results if r.difference or r.error]
     print(f"diffcheck: {len(results)} scripts, {keys} keys compared, {len(bad)} with a "
           f"difference or error; reports in {args.out}")
-    return 1 if bad else 0
+    return 1 if bad or cli_differences else 0
 
 
 if __name__ == "__main__":
