@@ -1,6 +1,6 @@
 #pragma once
 // The script host: the host the tests run the programs on. Keys come from a list, the clock is
-// fixed, every screen presented is recorded (unless recording is switched off), every beep too,
+// fixed, every screen presented is recorded when recording is asked for, every beep too,
 // and when the keys run out at a wait the run ends with ScriptEnded.
 #include <chrono>
 #include <cstddef>
@@ -64,9 +64,9 @@ class ScriptHost : public console::Host {
   void beep(int frequencyHz, int milliseconds) override;
   console::LocalTime now() override { return clock_; }
 
-  // Whether present() keeps a copy of every screen (on by default). A run that looks at none of
-  // them, such as a fuzzing run of thousands of keys, switches it off and saves a copy of the
-  // whole screen at every key; the screens are then only counted.
+  // Whether present() keeps a copy of every screen (off until asked for). A run that looks at
+  // the screens switches it on; one that looks at none of them, such as a fuzzing run of
+  // thousands of keys, saves a copy of the whole screen at every key: they are only counted.
   void recordScreens(bool on) { recording_ = on; }
   bool recordsScreens() const { return recording_; }
   // Every screen presented since the start or the last clearRecords(), recorded or not.
@@ -86,7 +86,7 @@ class ScriptHost : public console::Host {
   std::vector<console::KeyPress> keys_;
   std::size_t next_ = 0;
   int emptyPolls_ = 0;
-  bool recording_ = true;
+  bool recording_ = false;
   std::size_t presented_ = 0;
   console::LocalTime clock_;
   std::vector<console::Screen> screens_;

@@ -58,7 +58,10 @@ std::string framedEmptyRow() {
 
 class BarChart : public ::testing::Test {
  protected:
-  BarChart() { shell::initializeRunState(state); }
+  BarChart() {
+    shell::initializeRunState(state);
+    host.recordScreens(true);
+  }
 
   void chart(const std::vector<std::pair<std::string, float>>& items) {
     state.chartTitle = "Solar Flux on Collector";

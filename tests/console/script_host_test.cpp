@@ -61,6 +61,7 @@ TEST(ScriptHostTest, FixedClockAndRecordedBeeps) {
 
 TEST(ScriptHostTest, RecordsEveryScreenPresentedAndReadsItsRows) {
   ScriptHost host("x");
+  host.recordScreens(true);
   console::Console con(host);
   EXPECT_EQ(rowText(host.lastScreen(), 1), std::string(80, ' ')) << "blank before any present";
   con.setColor(15, 0);
@@ -80,9 +81,9 @@ TEST(ScriptHostTest, RecordsEveryScreenPresentedAndReadsItsRows) {
   EXPECT_EQ(host.screens().size(), 2u) << "the screen is presented before the wait that ends";
 }
 
-TEST(ScriptHostTest, WithRecordingOffScreensAreOnlyCounted) {
+TEST(ScriptHostTest, UntilRecordingIsAskedForScreensAreOnlyCounted) {
   ScriptHost host("xy");
-  host.recordScreens(false);
+  EXPECT_FALSE(host.recordsScreens());
   console::Console con(host);
   con.writeText("Box");
   con.waitKey();

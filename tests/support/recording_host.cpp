@@ -3,7 +3,9 @@
 namespace hestiva::testing {
 
 RecordingHost::RecordingHost(std::string_view script, console::LocalTime clock)
-    : hosts::ScriptHost(script, clock) {}
+    : hosts::ScriptHost(script, clock) {
+  recordScreens(true);
+}
 
 void RecordingHost::present(const console::Screen& screen) {
   hosts::ScriptHost::present(screen);

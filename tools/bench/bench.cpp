@@ -111,7 +111,7 @@ void StartToWelcome(benchmark::State& state) {
       wiring::runProgram(console, files);
     } catch (const hosts::ScriptEnded&) {
     }
-    if (host.screens().empty()) {
+    if (host.screensPresented() == 0) {
       state.SkipWithError("no frame was presented");
       break;
     }
@@ -124,6 +124,7 @@ console::Screen menuScreen() {
   testing::MemoryFileSystem files;
   files.put("INITVAL.DFV", testing::defaultInitialValues());
   hosts::ScriptHost host(hosts::parseKeys(" "));
+  host.recordScreens(true);
   console::Console console(host);
   try {
     wiring::runProgram(console, files);

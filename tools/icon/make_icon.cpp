@@ -30,6 +30,7 @@ constexpr double kLeft = 302.5 - kWidth / 2, kTop = 85.0 - kHeight / 2;
 
 std::vector<std::uint32_t> welcomePicture() {
   hosts::ScriptHost host("x");  // the key that ends the welcome screen's wait
+  host.recordScreens(true);
   console::Console console(host);
   shell::RunState state;
   shell::initializeRunState(state);
