@@ -12,7 +12,12 @@ if(HESTIVA_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "HESTIVA_FUZZ needs clang: configure with -DCMAKE_CXX_COMPILER=clang++")
   endif()
+  # Under the sanitizers the standard library's small helpers look too large to inline and stay
+  # calls at every key; a higher inlining threshold folds them into the program's own code (their
+  # branches then count as the caller's coverage) and gives the reply-line harness about a sixth
+  # more inputs a second.
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                      "SHELL:-mllvm -inline-threshold=1000"
                       -fsanitize-coverage-ignorelist=${PROJECT_SOURCE_DIR}/tools/fuzz/coverage_ignore.txt)
   add_link_options(-fsanitize=address,undefined)
   # The screen model (the text grid, the item writer, the graphics primitives, where a reply
