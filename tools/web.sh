@@ -50,9 +50,20 @@ build() {
   fi
   mkdir -p "$site"
   cp "$root"/hosts/web/site/* "$site/"
+  # The two pages are one page that runs either program: its title, the program's name and the
+  # link to the other page are all that differ.
+  page "Hestiva" hestiva \
+    '<a href="setup.html">setup</a> (the site and household defaults in INITVAL.DFV)' \
+    >"$site/index.html"
+  page "Hestiva setup" setup '<a href="index.html">Hestiva</a>' >"$site/setup.html"
   cp "$cmake_dir/programs/web/hestiva.js" "$cmake_dir/programs/web/hestiva.wasm" "$site/"
   cp "$icon_dir/hestiva-48.png" "$site/favicon.png"
   echo "Built the site in $site"
+}
+
+# The page of hosts/web/page.html.in with its title, program and link to the other page.
+page() {
+  sed -e "s|@TITLE@|$1|g" -e "s|@PROGRAM@|$2|g" -e "s|@NAV@|$3|g" "$root/hosts/web/page.html.in"
 }
 
 serve() {
