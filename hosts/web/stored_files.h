@@ -1,7 +1,7 @@
 #pragma once
 // The user's files in the browser: the module's own in-memory files under /files, read and
 // written through the POSIX layer, with every change written through to the browser's storage
-// (IndexedDB, by the page: hosts/web/site/page.js) as soon as it is complete, before the
+// (IndexedDB, by the page: hosts/web/site/files.js) as soon as it is complete, before the
 // program goes on to its next screen. A reload in the middle of a save therefore finds the
 // file as it was before it.
 #include <memory>
