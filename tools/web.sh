@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
 # Hestiva in the browser.
 #   tools/web.sh build   builds the site into build/web/site/ (static files: the two pages, the
-#                        page script and style, hestiva.js and hestiva.wasm, and the icon drawn
-#                        from the welcome screen), installing the compiler (Debian's emscripten)
-#                        first on a fresh Debian machine as root
+#                        page scripts and style, hestiva.js and hestiva.wasm, the icons drawn
+#                        from the welcome screen, the app's manifest, the service worker and
+#                        build.json), installing the compiler (Debian's emscripten) first on a
+#                        fresh Debian machine as root
+#   tools/web.sh stamp <folder>
+#                        writes the folder's build.json again (the build's name and each file's
+#                        SHA-256), for a site changed after the build: the service worker takes
+#                        a new build only when its files match that list
 #   tools/web.sh serve   serves build/web/site/ on http://127.0.0.1:8080/ (the next free port if
 #                        that one is taken) and prints the address; Ctrl-C stops it
 # Run from anywhere; the paths are the checkout's.
@@ -15,7 +20,7 @@ cmake_dir="$root/build/web/cmake"
 icon_dir="$root/build/web/icon"
 
 usage() {
-  echo "Usage: $0 build|serve" >&2
+  echo "Usage: $0 build|serve|stamp <folder>" >&2
   exit 2
 }
 
@@ -48,6 +53,8 @@ build() {
     echo "$0: drawing the icon failed" >&2
     exit 1
   fi
+  # A fresh folder: build.json lists every file in it.
+  rm -rf "$site"
   mkdir -p "$site"
   cp "$root"/hosts/web/site/* "$site/"
   # The two pages are one page that runs either program: its title, the program's name and the
@@ -58,7 +65,47 @@ build() {
   page "Hestiva setup" setup '<a href="index.html">Hestiva</a>' >"$site/setup.html"
   cp "$cmake_dir/programs/web/hestiva.js" "$cmake_dir/programs/web/hestiva.wasm" "$site/"
   cp "$icon_dir/hestiva-48.png" "$site/favicon.png"
+  cp "$icon_dir/hestiva-192.png" "$site/icon-192.png"
+  cp "$icon_dir/hestiva-512.png" "$site/icon-512.png"
+  cp "$icon_dir/hestiva-maskable-512.png" "$site/icon-maskable-512.png"
+  rm -f "$site/build.json"
+  stamp "$site"
   echo "Built the site in $site"
+}
+
+# build.json: the site's files with their SHA-256, and the build's name, the first 16 digits of
+# the hash of that list. The service worker (sw.js) keeps each build in a cache of that name and
+# takes a new one only once every file it fetched has the hash listed here. The worker itself
+# and the list are not in it: the browser fetches the worker on its own.
+stamp() {
+  local dir="$1" name sums build first=1
+  [ -d "$dir" ] || {
+    echo "$0: no folder $dir" >&2
+    exit 1
+  }
+  local -a files=()
+  for name in "$dir"/*; do
+    name="${name##*/}"
+    [ -f "$dir/$name" ] || continue
+    case "$name" in
+      build.json | sw.js) continue ;;
+    esac
+    # Only plain names: the worker leaves any other file to the server.
+    [[ "$name" =~ ^[A-Za-z0-9][A-Za-z0-9._-]*$ ]] || continue
+    files+=("$name")
+  done
+  sums="$(cd "$dir" && sha256sum -- "${files[@]}")"
+  build="$(printf '%s\n' "$sums" | sha256sum | cut -c1-16)"
+  {
+    printf '{\n  "build": "%s",\n  "files": {' "$build"
+    while read -r hash name; do
+      ((first)) || printf ','
+      first=0
+      printf '\n    "%s": "%s"' "$name" "$hash"
+    done <<<"$sums"
+    printf '\n  }\n}\n'
+  } >"$dir/build.json.new"
+  mv "$dir/build.json.new" "$dir/build.json"
 }
 
 # The page of hosts/web/page.html.in with its title, program and link to the other page.
@@ -78,9 +125,9 @@ serve() {
   exec node "$root/hosts/web/serve.mjs" "$site" "${HESTIVA_WEB_PORT:-8080}"
 }
 
-[ $# -eq 1 ] || usage
-case "$1" in
-  build) build ;;
-  serve) serve ;;
+case "$#:${1:-}" in
+  1:build) build ;;
+  1:serve) serve ;;
+  2:stamp) stamp "$2" ;;
   *) usage ;;
 esac

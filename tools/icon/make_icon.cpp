@@ -4,7 +4,14 @@
 // as wide) and reduced to each size. A reduced pixel is lit when any picture pixel under it is,
 // so the one-pixel lines of the drawing stay whole at every size.
 //
-//   make_icon <folder>      writes hestiva-48.png, hestiva-128.png and hestiva-256.png there
+// The browser's app icons are the same picture at 192 and 512 pixels, and a "maskable" one of
+// 512, which a system may cut to a circle or a rounded square: there the picture is reduced to
+// the middle 5/8 of the icon (inside the circle of 80% every such shape keeps), on the
+// background of the screen.
+//
+//   make_icon <folder>      writes hestiva-48.png, hestiva-128.png, hestiva-192.png,
+//                           hestiva-256.png, hestiva-512.png and hestiva-maskable-512.png there
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -63,6 +70,33 @@ std::vector<std::uint32_t> reduce(const std::vector<std::uint32_t>& picture, int
   return out;
 }
 
+// The picture reduced to `inner` pixels in the middle of a square of `size`, on the colour of
+// the picture's own background (the top left corner of the square it is cut from).
+std::vector<std::uint32_t> maskable(const std::vector<std::uint32_t>& picture, int size,
+                                    int inner) {
+  const std::uint32_t background =
+      picture[static_cast<std::size_t>(kTop) * pixels::kFrameWidth + static_cast<std::size_t>(kLeft)];
+  std::vector<std::uint32_t> out(static_cast<std::size_t>(size) * static_cast<std::size_t>(size),
+                                 background);
+  const std::vector<std::uint32_t> middle = reduce(picture, inner);
+  const int at = (size - inner) / 2;
+  for (int j = 0; j < inner; ++j) {
+    for (int i = 0; i < inner; ++i) {
+      out[static_cast<std::size_t>(j + at) * static_cast<std::size_t>(size) +
+          static_cast<std::size_t>(i + at)] =
+          middle[static_cast<std::size_t>(j) * static_cast<std::size_t>(inner) +
+                 static_cast<std::size_t>(i)];
+    }
+  }
+  return out;
+}
+
+bool write(const std::string& path, int size, const std::vector<std::uint32_t>& rgb) {
+  if (icon::writeFile(path, icon::encodePng(size, size, rgb))) return true;
+  std::fprintf(stderr, "make_icon: cannot write %s\n", path.c_str());
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -71,12 +105,15 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::vector<std::uint32_t> picture = welcomePicture();
-  for (const int size : {48, 128, 256}) {
-    const std::string path = std::string(argv[1]) + "/hestiva-" + std::to_string(size) + ".png";
-    if (!icon::writeFile(path, icon::encodePng(size, size, reduce(picture, size)))) {
-      std::fprintf(stderr, "make_icon: cannot write %s\n", path.c_str());
+  const std::string folder = argv[1];
+  for (const int size : {48, 128, 192, 256, 512}) {
+    if (!write(folder + "/hestiva-" + std::to_string(size) + ".png", size, reduce(picture, size))) {
       return 1;
     }
   }
-  return 0;
+  constexpr int kMaskable = 512;
+  return write(folder + "/hestiva-maskable-512.png", kMaskable,
+               maskable(picture, kMaskable, kMaskable * 5 / 8))
+             ? 0
+             : 1;
 }
