@@ -20,10 +20,11 @@ const currentKey = new URL('.current-build', scope).href;  // the state cache's 
 // Our files have plain names in the site's folder: anything else goes to the server untouched.
 const plainName = /^[A-Za-z0-9][A-Za-z0-9._-]*$/;
 const buildName = /^[0-9a-f]{16,64}$/;
-// How long a page's build is remembered before the page has shown up among the clients.
+// How long a page's build is remembered before the page has shown up among the clients (a page
+// that has is forgotten once it is gone).
 const startGraceMs = 60000;
 
-const clientBuilds = new Map();  // client id -> { build, since }
+const clientBuilds = new Map();  // client id -> { build, since, seen }
 const openCaches = new Map();  // build -> promise of its Cache
 let current;  // promise of the current build's name, or of null before the first one is kept
 let checking = null;
@@ -155,7 +156,8 @@ async function cleanUp() {
     .map((client) => client.id));
   const now = Date.now();
   for (const [id, started] of clientBuilds) {
-    if (!live.has(id) && now - started.since > startGraceMs) clientBuilds.delete(id);
+    if (live.has(id)) started.seen = true;
+    else if (started.seen || now - started.since > startGraceMs) clientBuilds.delete(id);
   }
   const keep = new Set([build, downloading, ...[...clientBuilds.values()].map((s) => s.build)]);
   for (const name of await caches.keys()) {
@@ -171,7 +173,7 @@ async function start(event, name) {
   const build = await currentBuild();
   const response = build && (await fromBuild(build, name));
   if (!response) return fetch(event.request);
-  clientBuilds.set(event.resultingClientId, { build, since: Date.now() });
+  clientBuilds.set(event.resultingClientId, { build, since: Date.now(), seen: false });
   return response;
 }
 
@@ -219,10 +221,15 @@ self.addEventListener('fetch', (event) => {
 });
 
 self.addEventListener('message', (event) => {
-  // A page that has just started asks whether a newer build is already kept.
+  // A page that has just started asks whether a newer build is already kept; the page it took
+  // the place of is gone by now, and with it perhaps the last use of an older build.
   if (event.data !== 'hestiva-which' || !event.source) return;
   event.waitUntil((async () => {
     const started = clientBuilds.get(event.source.id);
-    if (started && started.build !== (await currentBuild())) event.source.postMessage('hestiva-newer');
-  })());
+    if (started) {
+      started.seen = true;
+      if (started.build !== (await currentBuild())) event.source.postMessage('hestiva-newer');
+    }
+    await cleanUp();
+  })().catch(() => {}));
 });
