@@ -365,12 +365,21 @@ test('after one visit both pages start and run without the server, the files as 
 
     // The start from the worker's cache, the server away, timed from navigation to the welcome
     // screen (a figure to read, not a test).
-    const offline = [];
+    // Once with the worker still running from the start before, once with it stopped, as
+    // after a while without the page.
+    const devtools = await page.createCDPSession();
+    await devtools.send('ServiceWorker.enable');
+    const offline = { running: [], stopped: [] };
     for (let k = 0; k < timedStarts; ++k) {
-      await page.goto(base + 'index.html');
-      offline.push(await firstScreenMs(page));
+      for (const how of ['running', 'stopped']) {
+        if (how === 'stopped') await devtools.send('ServiceWorker.stopAllWorkers');
+        await page.goto(base + 'index.html');
+        offline[how].push(await firstScreenMs(page));
+      }
     }
-    console.log(`start from the service worker's cache, no server: ${figures(offline)}`);
+    await devtools.detach();
+    console.log('start from the service worker\'s cache, no server, to the welcome screen: ' +
+      `${figures(offline.running)}; the worker stopped before: ${figures(offline.stopped)}`);
     await startServer();
   });
 

@@ -16,9 +16,19 @@
   workers.startMessages();
   // A newer version may have been kept before this page started to listen.
   if (workers.controller) workers.controller.postMessage('hestiva-which');
-  // Registered once the page has loaded, so that the worker's first download of the site does
-  // not compete with the page's own.
+  // Registered once the program has shown its first screen (the page's state is no longer
+  // "loading"), so that the worker's first download of the site does not compete with the
+  // page's own start.
   const register = () => workers.register('sw.js').catch(() => {});
-  if (document.readyState === 'complete') register();
-  else window.addEventListener('load', register);
+  const body = document.body;
+  if (body.dataset.state !== 'loading') {
+    register();
+  } else {
+    const started = new MutationObserver(() => {
+      if (body.dataset.state === 'loading') return;
+      started.disconnect();
+      register();
+    });
+    started.observe(body, { attributes: true, attributeFilter: ['data-state'] });
+  }
 })();

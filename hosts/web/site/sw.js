@@ -28,7 +28,15 @@ const clientBuilds = new Map();  // client id -> { build, since, seen }
 const openCaches = new Map();  // build -> promise of its Cache
 let current;  // promise of the current build's name, or of null before the first one is kept
 let checking = null;
-let downloading = null;  // the build whose cache is being filled
+// Filling a build's cache and deleting old ones take turns, so that no clean-up deletes a cache
+// being filled.
+let cacheWork = Promise.resolve();
+
+function inTurn(work) {
+  const done = cacheWork.then(work, work);
+  cacheWork = done.catch(() => {});
+  return done;
+}
 
 function siteUrl(name) {
   return new URL(name, scope).href;
@@ -91,7 +99,6 @@ async function sha256(bytes) {
 // unfinished one. Throws (and leaves no cache) when a file is missing or not the one listed.
 async function download(list, listText) {
   const name = cachePrefix + list.build;
-  downloading = list.build;
   openCaches.delete(list.build);
   try {
     await caches.delete(name);  // what an interrupted download left
@@ -112,7 +119,6 @@ async function download(list, listText) {
     await caches.delete(name);
     throw error;
   } finally {
-    downloading = null;
     openCaches.delete(list.build);
   }
 }
@@ -130,8 +136,10 @@ async function check() {
   const text = await response.text();
   const list = parseList(text);
   if (!list || list.build === (await currentBuild())) return;
-  await download(list, text);
-  await setCurrentBuild(list.build);
+  await inTurn(async () => {
+    await download(list, text);
+    await setCurrentBuild(list.build);
+  });
   await tellNewer();
 }
 
@@ -150,7 +158,11 @@ async function tellNewer() {
 }
 
 // Deletes the caches of builds that neither the next start nor a page still open uses.
-async function cleanUp() {
+function cleanUp() {
+  return inTurn(deleteUnused);
+}
+
+async function deleteUnused() {
   const build = await currentBuild();
   const live = new Set((await self.clients.matchAll({ includeUncontrolled: true, type: 'all' }))
     .map((client) => client.id));
@@ -159,7 +171,7 @@ async function cleanUp() {
     if (live.has(id)) started.seen = true;
     else if (started.seen || now - started.since > startGraceMs) clientBuilds.delete(id);
   }
-  const keep = new Set([build, downloading, ...[...clientBuilds.values()].map((s) => s.build)]);
+  const keep = new Set([build, ...[...clientBuilds.values()].map((s) => s.build)]);
   for (const name of await caches.keys()) {
     if (name.startsWith(cachePrefix) && !keep.has(name.slice(cachePrefix.length))) {
       openCaches.delete(name.slice(cachePrefix.length));
