@@ -417,12 +417,21 @@ test('a new build is fetched in the background and used from the next start, nev
     await page.waitForFunction(() => !document.getElementById('update').hidden, { timeout: 10000 });
     assert.equal(await page.$eval('#update', (e) => e.textContent), newerLine);
     assert.deepEqual(await marks(page), allOf('1'), 'the page that started before the update');
+    // What that page asks for now is still of its own build, though the next start's is newer.
+    const fetched = (target, name) => target.evaluate(
+      async (file) => Array.from(new Uint8Array(await (await fetch(file)).arrayBuffer())), name);
+    for (const name of Object.keys(second)) {
+      assert.ok(Buffer.from(await fetched(page, name)).equals(firstFiles[name]), name);
+    }
     assert.deepEqual((await buildCaches(page)).sort(),
       ['hestiva-build-' + first, 'hestiva-build-' + buildName()].sort());
     const setup = await watch(await browser.newPage());
     await setup.goto(base + 'setup.html');
     await setup.waitForFunction(() => document.body.dataset.state === 'running', { timeout: 10000 });
     assert.deepEqual(await marks(setup), allOf('2'), 'setup started after the update');
+    for (const name of Object.keys(second)) {
+      assert.ok(Buffer.from(await fetched(setup, name)).equals(second[name]), name);
+    }
     assert.equal(await setup.$eval('#update', (e) => e.hidden), true);
     await setup.close();
 

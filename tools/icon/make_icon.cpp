@@ -74,8 +74,8 @@ std::vector<std::uint32_t> reduce(const std::vector<std::uint32_t>& picture, int
 // the picture's own background (the top left corner of the square it is cut from).
 std::vector<std::uint32_t> maskable(const std::vector<std::uint32_t>& picture, int size,
                                     int inner) {
-  const std::uint32_t background =
-      picture[static_cast<std::size_t>(kTop) * pixels::kFrameWidth + static_cast<std::size_t>(kLeft)];
+  const std::uint32_t background = picture[static_cast<std::size_t>(kTop) * pixels::kFrameWidth +
+                                           static_cast<std::size_t>(kLeft)];
   std::vector<std::uint32_t> out(static_cast<std::size_t>(size) * static_cast<std::size_t>(size),
                                  background);
   const std::vector<std::uint32_t> middle = reduce(picture, inner);

@@ -1,6 +1,7 @@
 #pragma once
-// A PNG writer for the build's own pictures (the icons): 8-bit RGB, stored (uncompressed)
-// deflate blocks, so it needs nothing beyond the standard library.
+// A PNG writer for the build's own pictures (the icons): 8-bit RGB, compressed by a small
+// deflate of its own (runs of a colour and copies of the row above, in the fixed Huffman code),
+// so it needs nothing beyond the standard library.
 #include <cstdint>
 #include <string>
 #include <vector>
