@@ -242,9 +242,24 @@ function figures(values) {
     `${sorted[sorted.length - 1].toFixed(0)}) of ${values.length}`;
 }
 
-// The caches of builds the worker keeps, as the page sees them.
+// The caches of builds the worker keeps, as the page sees them (named by the site's folder and
+// the build).
+const cachePrefix = 'hestiva-build:/sub/hestiva/:';
 async function buildCaches(page) {
-  return page.evaluate(async () => (await caches.keys()).filter((n) => n.startsWith('hestiva-build-')));
+  return page.evaluate(async (prefix) => (await caches.keys()).filter((n) => n.startsWith(prefix)),
+    cachePrefix);
+}
+
+// Waits until the worker keeps just these builds.
+async function waitForCaches(page, builds) {
+  const wanted = builds.map((build) => cachePrefix + build).sort();
+  const until = Date.now() + 10000;
+  for (;;) {
+    const kept = (await buildCaches(page)).sort();
+    if (JSON.stringify(kept) === JSON.stringify(wanted)) return;
+    if (Date.now() > until) assert.deepEqual(kept, wanted, 'the builds kept');
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
 }
 
 function buildName() {
@@ -326,7 +341,7 @@ test('after one visit both pages start and run without the server, the files as 
       return registration.scope;
     });
     assert.equal(scope, base, 'the worker of the site\'s folder');
-    assert.deepEqual(await buildCaches(page), ['hestiva-build-' + buildName()]);
+    assert.deepEqual(await buildCaches(page), [cachePrefix + buildName()]);
 
     await stopServer();
     await page.reload();
@@ -404,8 +419,7 @@ test('a new build is fetched in the background and used from the next start, nev
       await waitForScreen(page, welcomeText);
       assert.deepEqual(await marks(page), allOf('1'), 'still build 1 after a half update');
       await waitForDownload(since);
-      await page.waitForFunction(async () => (await caches.keys())
-        .filter((n) => n.startsWith('hestiva-build-')).length === 1, { timeout: 10000 });
+      await waitForCaches(page, [first]);
       assert.equal(await page.$eval('#update', (e) => e.hidden), true, 'no newer version');
     }
 
@@ -424,7 +438,7 @@ test('a new build is fetched in the background and used from the next start, nev
       assert.ok(Buffer.from(await fetched(page, name)).equals(firstFiles[name]), name);
     }
     assert.deepEqual((await buildCaches(page)).sort(),
-      ['hestiva-build-' + first, 'hestiva-build-' + buildName()].sort());
+      [cachePrefix + first, cachePrefix + buildName()].sort());
     const setup = await watch(await browser.newPage());
     await setup.goto(base + 'setup.html');
     await setup.waitForFunction(() => document.body.dataset.state === 'running', { timeout: 10000 });
@@ -444,10 +458,7 @@ test('a new build is fetched in the background and used from the next start, nev
     await waitForScreen(page, menuText);
     assert.deepEqual(await panelFile(page, 'HOUSE.DAT'), house, 'the user\'s file after an update');
     // Build 1 is gone once no page runs it.
-    await page.waitForFunction(async (name) => {
-      const names = (await caches.keys()).filter((n) => n.startsWith('hestiva-build-'));
-      return names.length === 1 && names[0] === name;
-    }, { timeout: 10000 }, 'hestiva-build-' + buildName());
+    await waitForCaches(page, [buildName()]);
     assert.deepEqual(page.errors, []);
     await startServer();
   });

@@ -4,17 +4,19 @@
 // (IndexedDB, files.js) are none of its business.
 //
 // A build is what `tools/web.sh build` wrote: build.json lists its files with their SHA-256, and
-// its name is the hash of that list. Each build has a cache of its own (hestiva-build-<name>),
+// its name is the hash of that list. Each build has a cache of its own (hestiva-build:...:<name>),
 // filled from the server and kept only once every file has the hash the list gives, so a server
 // caught half-way through an update (some files old, some new) gives no build at all. Each page
 // runs the files of one build: the one that was current when the page started. A newer build
 // becomes current once it is complete, for the pages started after it.
 'use strict';
 
-const cachePrefix = 'hestiva-build-';
-const stateCacheName = 'hestiva-state';
 const scope = self.registration.scope;  // the site's folder, ending in '/'
 const scopePath = new URL(scope).pathname;
+// Caches belong to the whole origin: their names hold the folder, so that sites in two folders
+// of one server keep their builds apart.
+const cachePrefix = `hestiva-build:${scopePath}:`;
+const stateCacheName = `hestiva-state:${scopePath}`;
 const listName = 'build.json';
 const currentKey = new URL('.current-build', scope).href;  // the state cache's one entry
 // Our files have plain names in the site's folder: anything else goes to the server untouched.
@@ -115,6 +117,12 @@ async function download(list, listText) {
     }));
     await cache.put(siteUrl(listName),
       new Response(listText, { headers: { 'Content-Type': 'application/json' } }));
+    // Read back from the cache of that name, in case another worker of the site (an update of
+    // this one) began the same download and put its own cache in this one's place.
+    const kept = await caches.open(name);
+    for (const file of [...Object.keys(list.files), listName]) {
+      if (!(await kept.match(siteUrl(file)))) throw new Error(`${file} was not kept`);
+    }
   } catch (error) {
     await caches.delete(name);
     throw error;
