@@ -441,7 +441,8 @@ test('a new build is fetched in the background and used from the next start, nev
       [cachePrefix + first, cachePrefix + buildName()].sort());
     const setup = await watch(await browser.newPage());
     await setup.goto(base + 'setup.html');
-    await setup.waitForFunction(() => document.body.dataset.state === 'running', { timeout: 10000 });
+    await setup.waitForFunction(() => document.body.dataset.state === 'running',
+      { timeout: 10000 });
     assert.deepEqual(await marks(setup), allOf('2'), 'setup started after the update');
     for (const name of Object.keys(second)) {
       assert.ok(Buffer.from(await fetched(setup, name)).equals(second[name]), name);
@@ -568,7 +569,8 @@ test('without service workers, and as a file, the pages behave as before; the fi
   // (the page of before): figures to read, not a test.
   const times = { app: [], before: [] };
   for (let k = 0; k < timedStarts; ++k) {
-    for (const [what, address] of [['app', base], ['before', base.replace('sub/hestiva', 'before')]]) {
+    const addresses = [['app', base], ['before', base.replace('sub/hestiva', 'before')]];
+    for (const [what, address] of addresses) {
       const fresh = await browser.createBrowserContext();
       const visit = await fresh.newPage();
       await visit.goto(address + 'index.html');
