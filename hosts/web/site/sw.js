@@ -27,8 +27,6 @@ const buildName = /^[0-9a-f]{16,64}$/;
 const startGraceMs = 60000;
 
 const clientBuilds = new Map();  // client id -> { build, since, seen }
-const openCaches = new Map();  // build -> promise of its Cache
-let current;  // promise of the current build's name, or of null before the first one is kept
 let checking = null;
 // Filling a build's cache and deleting old ones take turns, so that no clean-up deletes a cache
 // being filled.
@@ -44,30 +42,25 @@ function siteUrl(name) {
   return new URL(name, scope).href;
 }
 
-function buildCache(build) {
-  if (!openCaches.has(build)) openCaches.set(build, caches.open(cachePrefix + build));
-  return openCaches.get(build);
-}
-
-function currentBuild() {
-  if (!current) {
-    current = caches.open(stateCacheName)
-      .then((state) => state.match(currentKey))
-      .then((response) => (response ? response.text() : null))
-      .catch(() => null);
+// The current build's name, or null before the first one is kept. Read each time: an update of
+// this worker, installing beside it, may have made another one current.
+async function currentBuild() {
+  try {
+    const response = await caches.match(currentKey, { cacheName: stateCacheName });
+    return response ? await response.text() : null;
+  } catch {
+    return null;
   }
-  return current;
 }
 
 async function setCurrentBuild(build) {
   const state = await caches.open(stateCacheName);
   await state.put(currentKey, new Response(build));
-  current = Promise.resolve(build);
 }
 
-// The build's copy of the file, or undefined when it has none.
-async function fromBuild(build, name) {
-  return (await buildCache(build)).match(siteUrl(name));
+// The build's copy of the file, or undefined when it has none (or the build is gone).
+function fromBuild(build, name) {
+  return caches.match(siteUrl(name), { cacheName: cachePrefix + build });
 }
 
 // The list of a build as build.json gives it, or null when it is not one.
@@ -101,7 +94,6 @@ async function sha256(bytes) {
 // unfinished one. Throws (and leaves no cache) when a file is missing or not the one listed.
 async function download(list, listText) {
   const name = cachePrefix + list.build;
-  openCaches.delete(list.build);
   try {
     await caches.delete(name);  // what an interrupted download left
     const cache = await caches.open(name);
@@ -126,8 +118,6 @@ async function download(list, listText) {
   } catch (error) {
     await caches.delete(name);
     throw error;
-  } finally {
-    openCaches.delete(list.build);
   }
 }
 
@@ -182,7 +172,6 @@ async function deleteUnused() {
   const keep = new Set([build, ...[...clientBuilds.values()].map((s) => s.build)]);
   for (const name of await caches.keys()) {
     if (name.startsWith(cachePrefix) && !keep.has(name.slice(cachePrefix.length))) {
-      openCaches.delete(name.slice(cachePrefix.length));
       await caches.delete(name);
     }
   }
