@@ -305,7 +305,7 @@ async function waitForDownload(since) {
   }
 }
 
-// PNG of the stored pictures make_icon writes: width, height and the RGB rows.
+// A picture as make_icon writes it (8-bit RGB, no filter): its size and its pixels.
 function decodePng(bytes) {
   assert.equal(bytes.subarray(1, 4).toString('latin1'), 'PNG');
   const width = bytes.readUInt32BE(16);
@@ -379,9 +379,8 @@ test('after one visit both pages start and run without the server, the files as 
     assert.deepEqual(page.errors, []);
 
     // The start from the worker's cache, the server away, timed from navigation to the welcome
-    // screen (a figure to read, not a test).
-    // Once with the worker still running from the start before, once with it stopped, as
-    // after a while without the page.
+    // screen (a figure to read, not a test): with the worker still running from the start
+    // before, and with it stopped, as after a while without the page.
     const devtools = await page.createCDPSession();
     await devtools.send('ServiceWorker.enable');
     const offline = { running: [], stopped: [] };
