@@ -70,6 +70,11 @@ class HandlerGuard {
 int runProgram(console::Console& console, console::FileSystem& files, std::string* stopMessage) {
   shell::RunState state;
   shell::Session session = makeSession(console, state, files);
+  return runProgram(session, stopMessage);
+}
+
+int runProgram(shell::Session& session, std::string* stopMessage) {
+  console::Console& console = session.console;
   HandlerGuard guard(console);
   try {
     shell::runHestiva(session);

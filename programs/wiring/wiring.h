@@ -29,5 +29,8 @@ inline constexpr int kStopped = 1;
 // end of a test script) pass through.
 int runProgram(console::Console& console, console::FileSystem& files,
                std::string* stopMessage = nullptr);
+// The same on a session built beforehand (by makeSession, or with other routines), whose run
+// state the caller keeps to look at once the run is over.
+int runProgram(shell::Session& session, std::string* stopMessage = nullptr);
 
 }  // namespace hestiva::wiring

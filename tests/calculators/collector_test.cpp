@@ -9,15 +9,15 @@
 #include "console/basic_error.h"
 #include "console/number_forms.h"
 #include "shell/run_state.h"
+#include "tests/support/program.h"
 #include "tests/support/screen_text.h"
-#include "tests/support/scripted_session.h"
 
 namespace hestiva::calculators {
 namespace {
 
 using console::Single;
-using testing::programSession;
 using testing::promptRow;
+using testing::runHestiva;
 
 // Option 1 with every default (35,758,000 BTU a year), its chart reply "2" starting option 2
 // with the default collector, whose chart reply "5" starts collector sizing.
@@ -30,43 +30,47 @@ const std::string kCaseQuestion = "Calculate for (W)orst case or (A)verage  [ A 
 const std::string kPause = "     When ready, hit any key.     ";
 
 TEST(CollectorSizingOption, AverageCaseForTheHotWater) {
-  const auto run = programSession(std::string(kAfterHotWaterAndFlux) + "{Enter}{Enter}{Enter}");
-  EXPECT_EQ(run->trimmedRow(1), promptRow("Efficiency of selected solar panel", "0.75"));
-  EXPECT_EQ(run->trimmedRow(2), "Calculate for Hot water(W) or Heat load(H)  [ W ]?");
-  EXPECT_EQ(run->trimmedRow(3), "Calculate for (W)orst case or (A)verage  [ A ]  ?");
+  const auto run = runHestiva(
+      {.welcomeKey = "", .keys = std::string(kAfterHotWaterAndFlux) + "{Enter}{Enter}{Enter}"});
+  EXPECT_EQ(run.finalRow(1), promptRow("Efficiency of selected solar panel", "0.75"));
+  EXPECT_EQ(run.finalRow(2), "Calculate for Hot water(W) or Heat load(H)  [ W ]?");
+  EXPECT_EQ(run.finalRow(3), "Calculate for (W)orst case or (A)verage  [ A ]  ?");
   // The single-precision area: the last product rounds up to 66.86308.
-  EXPECT_EQ(run->trimmedRow(15), "Estimated collector size needed is  66.86308  ft^2");
-  EXPECT_EQ(run->trimmedRow(16), " or approximately  2  panels.");
-  EXPECT_EQ(testing::row(run->lastFrame(), 25).substr(0, 34), kPause);
-  EXPECT_EQ(run->trimmedRow(25).substr(34), "               Mode is COLLECTOR SIZING.");
+  EXPECT_EQ(run.finalRow(15), "Estimated collector size needed is  66.86308  ft^2");
+  EXPECT_EQ(run.finalRow(16), " or approximately  2  panels.");
+  EXPECT_EQ(testing::row(run.lastScreen(), 25).substr(0, 34), kPause);
+  EXPECT_EQ(run.finalRow(25).substr(34), "               Mode is COLLECTOR SIZING.");
 }
 
 TEST(CollectorSizingOption, WorstCaseTakesThePoorestMonth) {
   const auto run =
-      programSession(std::string(kAfterHotWaterAndFlux) + "{Enter}W{Enter}Worst{Enter}");
-  EXPECT_EQ(run->trimmedRow(15), "Estimated collector size needed is  102.2989  ft^2");
-  EXPECT_EQ(run->trimmedRow(16), " or approximately  3  panels.");
+      runHestiva({.welcomeKey = "",
+                  .keys = std::string(kAfterHotWaterAndFlux) + "{Enter}W{Enter}Worst{Enter}"});
+  EXPECT_EQ(run.finalRow(15), "Estimated collector size needed is  102.2989  ft^2");
+  EXPECT_EQ(run.finalRow(16), " or approximately  3  panels.");
 }
 
 TEST(CollectorSizingOption, TheLoadChoiceIsTheWholeReplyInCapitals) {
   // "w", "Water" and "HEAT" are asked again; "H" takes the heating load, still 0.
-  const auto run = programSession(std::string(kAfterHotWaterAndFlux) +
-                                  "{Enter}w{Enter}Water{Enter}HEAT{Enter}H{Enter}{Enter}");
-  EXPECT_EQ(run->trimmedRow(2), kLoadQuestion + "w");
-  EXPECT_EQ(run->trimmedRow(3), kLoadQuestion + "Water");
-  EXPECT_EQ(run->trimmedRow(4), kLoadQuestion + "HEAT");
-  EXPECT_EQ(run->trimmedRow(5), kLoadQuestion + "H");
-  EXPECT_EQ(run->trimmedRow(6), kCaseQuestion.substr(0, kCaseQuestion.size() - 1));
-  EXPECT_EQ(run->trimmedRow(15), "Estimated collector size needed is  0  ft^2");
-  EXPECT_EQ(run->trimmedRow(16), " or approximately  0  panels.");
+  const auto run = runHestiva({.welcomeKey = "",
+                               .keys = std::string(kAfterHotWaterAndFlux) +
+                                       "{Enter}w{Enter}Water{Enter}HEAT{Enter}H{Enter}{Enter}"});
+  EXPECT_EQ(run.finalRow(2), kLoadQuestion + "w");
+  EXPECT_EQ(run.finalRow(3), kLoadQuestion + "Water");
+  EXPECT_EQ(run.finalRow(4), kLoadQuestion + "HEAT");
+  EXPECT_EQ(run.finalRow(5), kLoadQuestion + "H");
+  EXPECT_EQ(run.finalRow(6), kCaseQuestion.substr(0, kCaseQuestion.size() - 1));
+  EXPECT_EQ(run.finalRow(15), "Estimated collector size needed is  0  ft^2");
+  EXPECT_EQ(run.finalRow(16), " or approximately  0  panels.");
 }
 
 TEST(CollectorSizingOption, TheCaseChoiceTakesAnyReplyBeginningWithAOrW) {
-  const auto run =
-      programSession(std::string(kAfterHotWaterAndFlux) + "{Enter}{Enter}x{Enter}average{Enter}");
-  EXPECT_EQ(run->trimmedRow(3), kCaseQuestion + "x");
-  EXPECT_EQ(run->trimmedRow(4), kCaseQuestion + "average");
-  EXPECT_EQ(run->trimmedRow(15), "Estimated collector size needed is  66.86308  ft^2");
+  const auto run = runHestiva(
+      {.welcomeKey = "",
+       .keys = std::string(kAfterHotWaterAndFlux) + "{Enter}{Enter}x{Enter}average{Enter}"});
+  EXPECT_EQ(run.finalRow(3), kCaseQuestion + "x");
+  EXPECT_EQ(run.finalRow(4), kCaseQuestion + "average");
+  EXPECT_EQ(run.finalRow(15), "Estimated collector size needed is  66.86308  ft^2");
 }
 
 TEST(CollectorSizingOption, AnEfficiencyAboveOneIsAPercentage) {
@@ -77,42 +81,47 @@ TEST(CollectorSizingOption, AnEfficiencyAboveOneIsAPercentage) {
   const Case cases[] = {{"75", 0.75f}, {"1", 1}, {"1.5", 0.015f}, {".5", 0.5f}};
   for (const Case& c : cases) {
     // No flux yet: the option ends in error 11 after storing the efficiency.
-    const auto run = programSession(std::string("{Enter}5") + c.reply + "{Enter}{Enter}{Enter}");
-    EXPECT_EQ(run->state.collectorEfficiency, Single(c.stored)) << c.reply;
+    const auto run = runHestiva(
+        {.welcomeKey = "", .keys = std::string("{Enter}5") + c.reply + "{Enter}{Enter}{Enter}"});
+    EXPECT_EQ(run.state.collectorEfficiency, Single(c.stored)) << c.reply;
   }
 }
 
 TEST(CollectorSizingOption, WithoutSolarFluxTheAreaIsADivisionByZero) {
-  const auto run = programSession("{Enter}5{Enter}{Enter}{Enter}");
+  const auto run = runHestiva({.welcomeKey = "", .keys = "{Enter}5{Enter}{Enter}{Enter}"});
   // The error line blanks 68 columns: the end of "Mode is COLLECTOR SIZING." stays.
-  EXPECT_EQ(run->trimmedRow(25),
+  EXPECT_EQ(run.finalRow(25),
             " ***** Error number  11  detected. Press any key for Main Menu.     IZING.");
 }
 
 TEST(CollectorSizingOption, ThePanelCountDropsTheFraction) {
   // Efficiency 0.5: the average area is 100.2946, three panels and a bit.
-  const auto run = programSession(std::string(kAfterHotWaterAndFlux) + ".5{Enter}{Enter}{Enter}");
-  EXPECT_EQ(run->trimmedRow(15), "Estimated collector size needed is  100.2946  ft^2");
-  EXPECT_EQ(run->trimmedRow(16), " or approximately  3  panels.");
+  const auto run = runHestiva(
+      {.welcomeKey = "", .keys = std::string(kAfterHotWaterAndFlux) + ".5{Enter}{Enter}{Enter}"});
+  EXPECT_EQ(run.finalRow(15), "Estimated collector size needed is  100.2946  ft^2");
+  EXPECT_EQ(run.finalRow(16), " or approximately  3  panels.");
 }
 
 TEST(CollectorSizingOption, ANegativeEnergyCutsThePanelsTowardsZeroInSquareFeetAlways) {
   // Outlet 50 below inlet 140 gives -20,558,000 BTU a year; metric units chosen at the
   // efficiency question change nothing, the area is in square feet; -1.28 panels shows -1.
-  const auto run = programSession(
-      "{Enter}1{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}140{Enter}50{Enter}{Enter}"
-      "{Enter}2{Enter}{Enter}{Enter}{Enter}5{Enter}{F6}{Enter}{Enter}{Enter}");
-  EXPECT_EQ(run->state.hotWaterAnnualEnergy, Single(-20558000.0f));
-  EXPECT_EQ(run->state.unitSystem, Single(2));
-  EXPECT_EQ(run->trimmedRow(15), "Estimated collector size needed is -38.44094  ft^2");
-  EXPECT_EQ(run->trimmedRow(16), " or approximately -1  panels.");
-  EXPECT_EQ(run->trimmedRow(25).substr(34), "               Mode is COLLECTOR SIZING.");
+  const auto run = runHestiva(
+      {.welcomeKey = "",
+       .keys =
+           "{Enter}1{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}140{Enter}50{Enter}{Enter}"
+           "{Enter}2{Enter}{Enter}{Enter}{Enter}5{Enter}{F6}{Enter}{Enter}{Enter}"});
+  EXPECT_EQ(run.state.hotWaterAnnualEnergy, Single(-20558000.0f));
+  EXPECT_EQ(run.state.unitSystem, Single(2));
+  EXPECT_EQ(run.finalRow(15), "Estimated collector size needed is -38.44094  ft^2");
+  EXPECT_EQ(run.finalRow(16), " or approximately -1  panels.");
+  EXPECT_EQ(run.finalRow(25).substr(34), "               Mode is COLLECTOR SIZING.");
 }
 
 TEST(CollectorSizingOption, F2StillAsksTheTwoLetterQuestions) {
-  const auto run = programSession(std::string(kAfterHotWaterAndFlux) + "{F2}{Enter}w{Enter}");
-  EXPECT_EQ(run->trimmedRow(15), "Estimated collector size needed is  102.2989  ft^2");
-  EXPECT_EQ(testing::row(run->lastFrame(), 25).substr(0, 34), kPause);
+  const auto run = runHestiva(
+      {.welcomeKey = "", .keys = std::string(kAfterHotWaterAndFlux) + "{F2}{Enter}w{Enter}"});
+  EXPECT_EQ(run.finalRow(15), "Estimated collector size needed is  102.2989  ft^2");
+  EXPECT_EQ(testing::row(run.lastScreen(), 25).substr(0, 34), kPause);
 }
 
 // The arithmetic of the option on its own, with the design's daily values (latitude 39, tilt 30,

@@ -9,16 +9,15 @@
 #include "console/screen.h"
 #include "shell/run_state.h"
 #include "tests/support/initial_values_file.h"
+#include "tests/support/program.h"
 #include "tests/support/screen_text.h"
-#include "tests/support/scripted_session.h"
 
 namespace hestiva::calculators {
 namespace {
 
 using console::Single;
-using testing::optionSession;
-using testing::programSession;
 using testing::promptRow;
+using testing::runHestiva;
 using testing::upTo;
 
 // The option the tests start from the main menu.
@@ -36,21 +35,22 @@ const std::string kChartRow =
 // The whole screen of this run is the golden case hot_water_default; here, what it leaves in
 // the run state for the other options.
 TEST(HotWaterOption, DefaultHouseholdOnGas) {
-  const auto run = optionSession(kOption, kAllDefaults);
-  const shell::RunState& st = run->state;
+  const auto run = runHestiva({.option = kOption, .keys = kAllDefaults});
+  const shell::RunState& st = run.state;
   EXPECT_EQ(st.hotWaterAnnualEnergy, Single(35758000));
   EXPECT_EQ(st.fuelType, Single(3));
   EXPECT_EQ(st.answer, "g");
 }
 
 TEST(HotWaterOption, ElectricityHasTheSmallerStandbyAllowance) {
-  const auto run = optionSession(kOption, kUsesAndTemperatures + "E{Enter}{Enter}");
-  EXPECT_EQ(run->trimmedRow(16), kFuelQuestion + " E");
-  EXPECT_EQ(run->trimmedRow(17), "Enter fuel cost ($/kwh)  [   .35 ]");
-  EXPECT_EQ(run->trimmedRow(20), "Estimated annual energy used is         33,158,000.");
-  EXPECT_EQ(run->trimmedRow(21), "Estimated annual cost to heat water is   $3,420.35");
-  EXPECT_EQ(run->state.hotWaterAnnualEnergy, Single(33158000));
-  EXPECT_EQ(run->state.fuelType, Single(1));
+  const auto run =
+      runHestiva({.option = kOption, .keys = kUsesAndTemperatures + "E{Enter}{Enter}"});
+  EXPECT_EQ(run.finalRow(16), kFuelQuestion + " E");
+  EXPECT_EQ(run.finalRow(17), "Enter fuel cost ($/kwh)  [   .35 ]");
+  EXPECT_EQ(run.finalRow(20), "Estimated annual energy used is         33,158,000.");
+  EXPECT_EQ(run.finalRow(21), "Estimated annual cost to heat water is   $3,420.35");
+  EXPECT_EQ(run.state.hotWaterAnnualEnergy, Single(33158000));
+  EXPECT_EQ(run.state.fuelType, Single(1));
 }
 
 TEST(HotWaterOption, FuelRepliesByTheirInitial) {
@@ -64,29 +64,31 @@ TEST(HotWaterOption, FuelRepliesByTheirInitial) {
                         {"g", 3, "$/100 ft^3"},
                         {"Propane", 4, "$/gal"}};
   for (const Case& c : cases) {
-    const auto run = optionSession(kOption, kUsesAndTemperatures + c.reply + "{Enter}");
-    EXPECT_EQ(run->state.fuelType, Single(c.fuelType)) << c.reply;
-    EXPECT_EQ(run->trimmedRow(17), std::string("Enter fuel cost (") + c.costUnit + ")  [   .35 ]")
+    const auto run =
+        runHestiva({.option = kOption, .keys = kUsesAndTemperatures + c.reply + "{Enter}"});
+    EXPECT_EQ(run.state.fuelType, Single(c.fuelType)) << c.reply;
+    EXPECT_EQ(run.finalRow(17), std::string("Enter fuel cost (") + c.costUnit + ")  [   .35 ]")
         << c.reply;
   }
 }
 
 TEST(HotWaterOption, UnknownFuelAsksAgainOnTheNextLine) {
-  const auto run = optionSession(kOption, kUsesAndTemperatures + "x{Enter}{Enter}{Enter}");
-  EXPECT_EQ(run->trimmedRow(16), kFuelQuestion + " x");
-  EXPECT_EQ(run->trimmedRow(17), "Enter fuel type : (E)lectricty,(O)il,(G)as, or (P)ropane [G]?");
-  EXPECT_EQ(run->trimmedRow(18), "Enter fuel cost ($/100 ft^3)  [   .35 ]");
-  EXPECT_EQ(run->trimmedRow(21), "Estimated annual energy used is         35,758,000.");
+  const auto run =
+      runHestiva({.option = kOption, .keys = kUsesAndTemperatures + "x{Enter}{Enter}{Enter}"});
+  EXPECT_EQ(run.finalRow(16), kFuelQuestion + " x");
+  EXPECT_EQ(run.finalRow(17), "Enter fuel type : (E)lectricty,(O)il,(G)as, or (P)ropane [G]?");
+  EXPECT_EQ(run.finalRow(18), "Enter fuel cost ($/100 ft^3)  [   .35 ]");
+  EXPECT_EQ(run.finalRow(21), "Estimated annual energy used is         35,758,000.");
 }
 
 TEST(HotWaterOption, TypedAnswersAreKeptAsTheNextDefaults) {
   // Option 1 twice: the second run offers the first run's answers.
   const auto run =
-      optionSession(kOption,
-                    "10{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}100{Enter}45{Enter}"
-                    "130{Enter}o{Enter}1.25{Enter}1{Enter}");
-  EXPECT_EQ(run->trimmedRow(3), promptRow("BATH/SHOWER", "10.00"));
-  const shell::RunState& st = run->state;
+      runHestiva({.option = kOption,
+                  .keys = "10{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}100{Enter}45{Enter}"
+                          "130{Enter}o{Enter}1.25{Enter}1{Enter}"});
+  EXPECT_EQ(run.finalRow(3), promptRow("BATH/SHOWER", "10.00"));
+  const shell::RunState& st = run.state;
   EXPECT_EQ(st.weeklyUses[1], Single(10));
   EXPECT_EQ(st.weeklyUses[8], Single(100));
   EXPECT_EQ(st.inletTemperature, Single(45));
@@ -97,94 +99,96 @@ TEST(HotWaterOption, TypedAnswersAreKeptAsTheNextDefaults) {
 
 TEST(HotWaterOption, AnOutletBelowTheInletGivesANegativeRise) {
   // -90 degrees: -28,158 thousand BTU of water energy, then the standby allowance of 7,600.
-  const auto run = optionSession(kOption, kEightUses + "140{Enter}50{Enter}{Enter}{Enter}");
-  EXPECT_EQ(run->state.hotWaterAnnualEnergy, Single(-20558000));
-  EXPECT_EQ(run->trimmedRow(20), "Estimated annual energy used is         %-20,558,000.");
-  EXPECT_EQ(run->trimmedRow(21), "Estimated annual cost to heat water is     -$73.54");
+  const auto run =
+      runHestiva({.option = kOption, .keys = kEightUses + "140{Enter}50{Enter}{Enter}{Enter}"});
+  EXPECT_EQ(run.state.hotWaterAnnualEnergy, Single(-20558000));
+  EXPECT_EQ(run.finalRow(20), "Estimated annual energy used is         %-20,558,000.");
+  EXPECT_EQ(run.finalRow(21), "Estimated annual cost to heat water is     -$73.54");
 }
 
 TEST(HotWaterOption, F3AtTheFirstQuestionGoesStraightToTheResults) {
-  const auto run = optionSession(kOption, "{F3}");
-  EXPECT_EQ(run->trimmedRow(3), promptRow("BATH/SHOWER", "21.00"));
-  EXPECT_EQ(run->trimmedRow(4), "");
-  EXPECT_EQ(run->trimmedRow(5), "Total weekly hot water use is  722  gallons");
-  EXPECT_EQ(run->trimmedRow(6), "");
-  EXPECT_EQ(run->trimmedRow(7), "");
-  EXPECT_EQ(run->trimmedRow(8), "Estimated annual energy used is         35,758,000.");
-  EXPECT_EQ(run->trimmedRow(9), "Estimated annual cost to heat water is     $182.70");
-  EXPECT_EQ(run->trimmedRow(25), kChartRow);
-  EXPECT_EQ(run->state.weeklyUses[1], Single(21));
-  EXPECT_EQ(run->state.fuelType, Single(3));
+  const auto run = runHestiva({.option = kOption, .keys = "{F3}"});
+  EXPECT_EQ(run.finalRow(3), promptRow("BATH/SHOWER", "21.00"));
+  EXPECT_EQ(run.finalRow(4), "");
+  EXPECT_EQ(run.finalRow(5), "Total weekly hot water use is  722  gallons");
+  EXPECT_EQ(run.finalRow(6), "");
+  EXPECT_EQ(run.finalRow(7), "");
+  EXPECT_EQ(run.finalRow(8), "Estimated annual energy used is         35,758,000.");
+  EXPECT_EQ(run.finalRow(9), "Estimated annual cost to heat water is     $182.70");
+  EXPECT_EQ(run.finalRow(25), kChartRow);
+  EXPECT_EQ(run.state.weeklyUses[1], Single(21));
+  EXPECT_EQ(run.state.fuelType, Single(3));
 }
 
 TEST(HotWaterOption, F3AtTheInletTemperatureStillAsksForTheFuelButNotThePrice) {
   // Typing 12 before F3 changes nothing: the interrupted question keeps its value. The outlet
   // question returns at once, dropping the key typed ahead of it ("z").
-  const auto run = optionSession(kOption, kEightUses + "12{F3}z{Enter}");
-  EXPECT_EQ(run->trimmedRow(15), promptRow("Temperature of hot water outlet", "140.00"));
-  EXPECT_EQ(run->trimmedRow(16), kFuelQuestion);
-  EXPECT_EQ(run->trimmedRow(17), "");
-  EXPECT_EQ(run->trimmedRow(18), "");
-  EXPECT_EQ(run->trimmedRow(19), "Estimated annual energy used is         35,758,000.");
-  EXPECT_EQ(run->trimmedRow(20), "Estimated annual cost to heat water is     $182.70");
-  EXPECT_EQ(run->state.inletTemperature, Single(50));
+  const auto run = runHestiva({.option = kOption, .keys = kEightUses + "12{F3}z{Enter}"});
+  EXPECT_EQ(run.finalRow(15), promptRow("Temperature of hot water outlet", "140.00"));
+  EXPECT_EQ(run.finalRow(16), kFuelQuestion);
+  EXPECT_EQ(run.finalRow(17), "");
+  EXPECT_EQ(run.finalRow(18), "");
+  EXPECT_EQ(run.finalRow(19), "Estimated annual energy used is         35,758,000.");
+  EXPECT_EQ(run.finalRow(20), "Estimated annual cost to heat water is     $182.70");
+  EXPECT_EQ(run.state.inletTemperature, Single(50));
 }
 
 TEST(HotWaterOption, F2TakesEveryLaterDefaultButStillAsksTheFuel) {
   // 30 is taken; each later numeric question returns at once and drops one key typed ahead of
   // it ("z"): nine before the fuel question, one at the price.
-  const auto run = optionSession(kOption, "30{F2}zzzzzzzzz{Enter}z");
-  EXPECT_EQ(run->trimmedRow(4), promptRow("LAUNDRY (HOT WATER)", "3.00"));
-  EXPECT_EQ(run->trimmedRow(12), "Total weekly hot water use is  857  gallons");
-  EXPECT_EQ(run->trimmedRow(16), kFuelQuestion);
-  EXPECT_EQ(run->trimmedRow(17), "Enter fuel cost ($/100 ft^3)  [   .35 ]");
-  EXPECT_EQ(run->trimmedRow(21), "Estimated annual cost to heat water is     $206.65");
-  EXPECT_EQ(run->state.weeklyUses[1], Single(30));
-  EXPECT_EQ(run->trimmedRow(25), kChartRow);
+  const auto run = runHestiva({.option = kOption, .keys = "30{F2}zzzzzzzzz{Enter}z"});
+  EXPECT_EQ(run.finalRow(4), promptRow("LAUNDRY (HOT WATER)", "3.00"));
+  EXPECT_EQ(run.finalRow(12), "Total weekly hot water use is  857  gallons");
+  EXPECT_EQ(run.finalRow(16), kFuelQuestion);
+  EXPECT_EQ(run.finalRow(17), "Enter fuel cost ($/100 ft^3)  [   .35 ]");
+  EXPECT_EQ(run.finalRow(21), "Estimated annual cost to heat water is     $206.65");
+  EXPECT_EQ(run.state.weeklyUses[1], Single(30));
+  EXPECT_EQ(run.finalRow(25), kChartRow);
 }
 
 TEST(HotWaterOption, MetricVolumesAndTemperatures) {
   // F6 at the main menu: the other use is offered in liters, the temperatures in Celsius.
-  const auto run = programSession("{Enter}{F6}1" + kUsesAndTemperatures);
-  EXPECT_EQ(run->trimmedRow(10), promptRow("OTHER HOT WATER USAGE", "189.50"));
+  const auto run = runHestiva({.welcomeKey = "", .keys = "{Enter}{F6}1" + kUsesAndTemperatures});
+  EXPECT_EQ(run.finalRow(10), promptRow("OTHER HOT WATER USAGE", "189.50"));
   // 722 gallons a week, shown in liters (722 / 0.26385).
-  EXPECT_EQ(run->trimmedRow(12), "Total weekly hot water use is  2736.403  liters");
-  EXPECT_EQ(run->trimmedRow(14), promptRow("Temperature of inlet water", "9.99"));
-  EXPECT_EQ(run->trimmedRow(15), promptRow("Temperature of hot water outlet", "59.94"));
+  EXPECT_EQ(run.finalRow(12), "Total weekly hot water use is  2736.403  liters");
+  EXPECT_EQ(run.finalRow(14), promptRow("Temperature of inlet water", "9.99"));
+  EXPECT_EQ(run.finalRow(15), promptRow("Temperature of hot water outlet", "59.94"));
   // The two conversions are not exact inverses.
-  EXPECT_EQ(console::freeForm(run->state.inletTemperature), " 49.982");
-  EXPECT_EQ(console::freeForm(run->state.outletTemperature), " 139.892");
+  EXPECT_EQ(console::freeForm(run.state.inletTemperature), " 49.982");
+  EXPECT_EQ(console::freeForm(run.state.outletTemperature), " 139.892");
 }
 
 TEST(HotWaterOption, F6DuringTheOtherUseTakesTheAnswerInLiters) {
   // Offered as 50 gallons; after F6 the accepted 50 is read as liters.
-  const auto run =
-      optionSession(kOption, "{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{F6}{Enter}");
-  EXPECT_EQ(run->trimmedRow(10), promptRow("OTHER HOT WATER USAGE", "50.00"));
-  EXPECT_EQ(console::freeForm(run->state.weeklyUses[8]), " 13.1925");
-  EXPECT_NE(run->trimmedRow(12).find(" liters"), std::string::npos) << run->trimmedRow(12);
-  EXPECT_EQ(run->trimmedRow(14), promptRow("Temperature of inlet water", "9.99"));
+  const auto run = runHestiva(
+      {.option = kOption, .keys = "{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{F6}{Enter}"});
+  EXPECT_EQ(run.finalRow(10), promptRow("OTHER HOT WATER USAGE", "50.00"));
+  EXPECT_EQ(console::freeForm(run.state.weeklyUses[8]), " 13.1925");
+  EXPECT_NE(run.finalRow(12).find(" liters"), std::string::npos) << run.finalRow(12);
+  EXPECT_EQ(run.finalRow(14), promptRow("Temperature of inlet water", "9.99"));
 }
 
 TEST(HotWaterOption, ANumericChartReplyStartsThatOption) {
-  const auto run = optionSession(kOption, kAllDefaults + "3{Enter}");
+  const auto run = runHestiva({.option = kOption, .keys = kAllDefaults + "3{Enter}"});
   // No chart; the main menu starts option 3 at once.
-  EXPECT_EQ(run->lastFrame().mode, console::ScreenMode::Text);
-  EXPECT_NE(run->trimmedRow(25).find("Mode is ENERGY LOAD."), std::string::npos)
-      << run->trimmedRow(25);
+  EXPECT_EQ(run.lastScreen().mode, console::ScreenMode::Text);
+  EXPECT_NE(run.finalRow(25).find("Mode is ENERGY LOAD."), std::string::npos) << run.finalRow(25);
 }
 
 TEST(HotWaterOption, NoChartQuestionOnAMonochromeDisplay) {
-  const auto run = optionSession(kOption, kAllDefaults,
-                                 hestiva::testing::defaultInitialValues(/*monochrome=*/true));
-  EXPECT_EQ(run->trimmedRow(21), "Estimated annual cost to heat water is     $182.70");
-  EXPECT_EQ(run->trimmedRow(25).substr(0, 34), "     When ready, hit any key.     ");
+  const auto run =
+      runHestiva({.initialValues = hestiva::testing::defaultInitialValues(/*monochrome=*/true),
+                  .option = kOption,
+                  .keys = kAllDefaults});
+  EXPECT_EQ(run.finalRow(21), "Estimated annual cost to heat water is     $182.70");
+  EXPECT_EQ(run.finalRow(25).substr(0, 34), "     When ready, hit any key.     ");
 }
 
 TEST(HotWaterOption, YesDrawsThePieChartOfTheWeeklyUseCounts) {
-  const auto run = optionSession(kOption, kAllDefaults + "yes{Enter}");
-  EXPECT_EQ(run->lastFrame().mode, console::ScreenMode::Graphics320);
-  const shell::RunState& st = run->state;
+  const auto run = runHestiva({.option = kOption, .keys = kAllDefaults + "yes{Enter}"});
+  EXPECT_EQ(run.lastScreen().mode, console::ScreenMode::Graphics320);
+  const shell::RunState& st = run.state;
   EXPECT_EQ(st.chartTitle, "HOT WATER USAGE");
   EXPECT_EQ(st.chartCount, Single(7));
   const char* labels[] = {"",           "BATH/SHOWER",  "LAUNDRY(HOT)", "LAUNDRY(WARM)",
@@ -197,11 +201,10 @@ TEST(HotWaterOption, YesDrawsThePieChartOfTheWeeklyUseCounts) {
 }
 
 TEST(HotWaterOption, AfterThePieChartTheTextScreenComesBack) {
-  const auto run = optionSession(kOption, kAllDefaults + "y{Enter}x");
-  EXPECT_EQ(run->lastFrame().mode, console::ScreenMode::Text);
-  EXPECT_EQ(run->lastFrame().width, 80);
-  EXPECT_NE(run->trimmedRow(22).find("Choose an option:"), std::string::npos)
-      << run->trimmedRow(22);
+  const auto run = runHestiva({.option = kOption, .keys = kAllDefaults + "y{Enter}x"});
+  EXPECT_EQ(run.lastScreen().mode, console::ScreenMode::Text);
+  EXPECT_EQ(run.lastScreen().width, 80);
+  EXPECT_NE(run.finalRow(22).find("Choose an option:"), std::string::npos) << run.finalRow(22);
 }
 
 // The arithmetic of the option on its own, with the household of the design's example.

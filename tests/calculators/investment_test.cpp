@@ -8,16 +8,15 @@
 
 #include "console/number_forms.h"
 #include "shell/run_state.h"
+#include "tests/support/program.h"
 #include "tests/support/screen_text.h"
-#include "tests/support/scripted_session.h"
 
 namespace hestiva::calculators {
 namespace {
 
 using console::Single;
-using testing::optionSession;
-using testing::programSession;
 using testing::promptRow;
+using testing::runHestiva;
 using testing::upTo;
 
 // The option the tests start from the main menu.
@@ -40,23 +39,22 @@ std::string tableRow(const char* year, const char* savings, const char* capital,
 const std::string kPause = "     When ready, hit any key.     ";
 
 TEST(InvestmentOption, TheExampleInvestmentPaysForItselfInTheSecondYear) {
-  const auto run = optionSession(kOption, kExample);
-  EXPECT_EQ(run->trimmedRow(1), "");
-  EXPECT_EQ(run->trimmedRow(3),
+  const auto run = runHestiva({.option = kOption, .keys = kExample});
+  EXPECT_EQ(run.finalRow(1), "");
+  EXPECT_EQ(run.finalRow(3),
             "          Present value of       Present value if       Net savings of");
-  EXPECT_EQ(run->trimmedRow(4), "           energy savings.        capital were            energy");
-  EXPECT_EQ(run->trimmedRow(5),
-            "Year        (cumulative)            invested             investment");
-  EXPECT_EQ(run->trimmedRow(6), "");
-  EXPECT_EQ(run->trimmedRow(7), tableRow("1", "159.16", "462.74", "-303.57"));
-  EXPECT_EQ(run->trimmedRow(8), tableRow("2", "327.33", "475.83", "-148.50"));
-  EXPECT_EQ(run->trimmedRow(9), tableRow("3", "505.02", "489.30", "15.72"));
-  EXPECT_EQ(run->trimmedRow(16).substr(0, 2), "10");
-  EXPECT_EQ(run->trimmedRow(22), upTo("", 15) + "Energy investment payed for in second year.");
-  EXPECT_EQ(testing::row(run->lastFrame(), 25).substr(0, 34), kPause);
-  EXPECT_EQ(run->trimmedRow(25).substr(34), "               Mode is INVESTMENT RETURN.");
+  EXPECT_EQ(run.finalRow(4), "           energy savings.        capital were            energy");
+  EXPECT_EQ(run.finalRow(5), "Year        (cumulative)            invested             investment");
+  EXPECT_EQ(run.finalRow(6), "");
+  EXPECT_EQ(run.finalRow(7), tableRow("1", "159.16", "462.74", "-303.57"));
+  EXPECT_EQ(run.finalRow(8), tableRow("2", "327.33", "475.83", "-148.50"));
+  EXPECT_EQ(run.finalRow(9), tableRow("3", "505.02", "489.30", "15.72"));
+  EXPECT_EQ(run.finalRow(16).substr(0, 2), "10");
+  EXPECT_EQ(run.finalRow(22), upTo("", 15) + "Energy investment payed for in second year.");
+  EXPECT_EQ(testing::row(run.lastScreen(), 25).substr(0, 34), kPause);
+  EXPECT_EQ(run.finalRow(25).substr(34), "               Mode is INVESTMENT RETURN.");
 
-  const shell::RunState& st = run->state;
+  const shell::RunState& st = run.state;
   EXPECT_EQ(st.heatingPricePerMillionBtu, Single(8.571429f));
   EXPECT_EQ(st.coolingPricePerMillionBtu, Single(20.515825f));
   EXPECT_EQ(st.fuelType, Single(1));
@@ -64,11 +62,12 @@ TEST(InvestmentOption, TheExampleInvestmentPaysForItselfInTheSecondYear) {
 }
 
 TEST(InvestmentOption, TheQuestionsAndTheirFuelQuestions) {
-  const auto run = optionSession(kOption, kExample);
+  const auto run = runHestiva({.option = kOption, .keys = kExample});
   // The dialogue screen as it waited for the last fuel reply.
   const console::Screen* dialogue = nullptr;
-  for (const console::Screen& screen : run->host.screens()) {
-    if (testing::row(screen, 10).starts_with("Enter fuel type")) dialogue = &screen;
+  for (const testing::PresentedScreen& presented : run.presented) {
+    if (testing::row(presented.screen, 10).starts_with("Enter fuel type"))
+      dialogue = &presented.screen;
   }
   ASSERT_NE(dialogue, nullptr);
   auto row = [&](int r) { return testing::trimmedRow(*dialogue, r); };
@@ -86,76 +85,77 @@ TEST(InvestmentOption, TheQuestionsAndTheirFuelQuestions) {
 }
 
 TEST(InvestmentOption, AFuelReplyThatIsNoFuelIsAskedAgain) {
-  const auto run =
-      optionSession(kOption, "{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}water{Enter}{Enter}");
+  const auto run = runHestiva(
+      {.option = kOption, .keys = "{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}water{Enter}{Enter}"});
   // An empty reply means gas: 7.5 dollars per 100 cubic feet is 7500 dollars per million BTU.
-  EXPECT_EQ(run->state.fuelType, Single(3));
-  EXPECT_EQ(run->state.heatingPricePerMillionBtu, Single(7500));
-  EXPECT_EQ(run->trimmedRow(7), "Enter fuel type : (E)lec,(O)il,(G)as,(P)ropane [G]? water");
-  EXPECT_EQ(run->trimmedRow(8), "Enter fuel type : (E)lec,(O)il,(G)as,(P)ropane [G]?");
+  EXPECT_EQ(run.state.fuelType, Single(3));
+  EXPECT_EQ(run.state.heatingPricePerMillionBtu, Single(7500));
+  EXPECT_EQ(run.finalRow(7), "Enter fuel type : (E)lec,(O)il,(G)as,(P)ropane [G]? water");
+  EXPECT_EQ(run.finalRow(8), "Enter fuel type : (E)lec,(O)il,(G)as,(P)ropane [G]?");
 }
 
 TEST(InvestmentOption, GasIsPricedPerThousandCubicFeet) {
-  const auto run =
-      optionSession(kOption, "{Enter}{Enter}{Enter}{Enter}{Enter}0.59{Enter}g{Enter}{F3}");
-  EXPECT_EQ(run->state.heatingPricePerMillionBtu, Single(590));
-  EXPECT_EQ(run->state.heatingCost, Single(0.59f));
+  const auto run = runHestiva(
+      {.option = kOption, .keys = "{Enter}{Enter}{Enter}{Enter}{Enter}0.59{Enter}g{Enter}{F3}"});
+  EXPECT_EQ(run.state.heatingPricePerMillionBtu, Single(590));
+  EXPECT_EQ(run.state.heatingCost, Single(0.59f));
 }
 
 TEST(InvestmentOption, AFirstYearAlreadyPositiveWritesNoMessage) {
   // A cheap improvement: 50 dollars.
-  const auto run = optionSession(
-      kOption,
-      "6{Enter}9{Enter}12{Enter}50{Enter}8{Enter}1.2{Enter}o{Enter}4{Enter}.07{Enter}e{Enter}");
-  EXPECT_EQ(run->trimmedRow(7), tableRow("1", "159.16", "51.42", "107.75"));
-  EXPECT_EQ(run->trimmedRow(22), "");
+  const auto run = runHestiva(
+      {.option = kOption,
+       .keys =
+           "6{Enter}9{Enter}12{Enter}50{Enter}8{Enter}1.2{Enter}o{Enter}4{Enter}.07{Enter}e{Enter}"});
+  EXPECT_EQ(run.finalRow(7), tableRow("1", "159.16", "51.42", "107.75"));
+  EXPECT_EQ(run.finalRow(22), "");
 }
 
 TEST(InvestmentOption, F3AtTheFirstQuestionUsesStoredValuesAndPricesOfZero) {
-  const auto run = optionSession(kOption, "{F3}");
-  EXPECT_EQ(run->trimmedRow(7), tableRow("1", "0.00", "462.74", "-462.74"));
-  EXPECT_EQ(run->trimmedRow(16), tableRow("10", "0.00", "594.87", "-594.87"));
-  EXPECT_EQ(run->trimmedRow(22),
-            upTo("", 15) + "Energy investment not payed for in first 10 years.");
-  EXPECT_EQ(testing::row(run->lastFrame(), 25).substr(0, 34), kPause);
+  const auto run = runHestiva({.option = kOption, .keys = "{F3}"});
+  EXPECT_EQ(run.finalRow(7), tableRow("1", "0.00", "462.74", "-462.74"));
+  EXPECT_EQ(run.finalRow(16), tableRow("10", "0.00", "594.87", "-594.87"));
+  EXPECT_EQ(run.finalRow(22), upTo("", 15) + "Energy investment not payed for in first 10 years.");
+  EXPECT_EQ(testing::row(run.lastScreen(), 25).substr(0, 34), kPause);
 }
 
 TEST(InvestmentOption, F3LaterKeepsThePricesOfTheLastRunThatReachedThem) {
   // The example once, then again with F3 at the first question.
-  const auto run = optionSession(kOption, std::string(kExample) + "4{F3}");
-  EXPECT_EQ(run->trimmedRow(7), tableRow("1", "159.16", "462.74", "-303.57"));
-  EXPECT_EQ(run->trimmedRow(22), upTo("", 15) + "Energy investment payed for in second year.");
+  const auto run = runHestiva({.option = kOption, .keys = std::string(kExample) + "4{F3}"});
+  EXPECT_EQ(run.finalRow(7), tableRow("1", "159.16", "462.74", "-303.57"));
+  EXPECT_EQ(run.finalRow(22), upTo("", 15) + "Energy investment payed for in second year.");
 }
 
 TEST(InvestmentOption, NeverPaidForWithinTenYears) {
   // An improvement of 5000 dollars.
-  const auto run = optionSession(
-      kOption,
-      "6{Enter}9{Enter}12{Enter}5000{Enter}8{Enter}1.2{Enter}o{Enter}4{Enter}.07{Enter}e{Enter}");
-  EXPECT_EQ(run->trimmedRow(22),
-            upTo("", 15) + "Energy investment not payed for in first 10 years.");
+  const auto run = runHestiva(
+      {.option = kOption,
+       .keys =
+           "6{Enter}9{Enter}12{Enter}5000{Enter}8{Enter}1.2{Enter}o{Enter}4{Enter}.07{Enter}e{Enter}"});
+  EXPECT_EQ(run.finalRow(22), upTo("", 15) + "Energy investment not payed for in first 10 years.");
 }
 
 TEST(InvestmentOption, EqualInflationAndEscalationRatesSumTheSavingsYearByYear) {
   // With equal rates every year's discounted saving is today's saving: year n holds n of them.
-  const auto run = optionSession(
-      kOption,
-      "6{Enter}9{Enter}6{Enter}450{Enter}8{Enter}1.2{Enter}o{Enter}4{Enter}.07{Enter}e{Enter}");
-  EXPECT_EQ(run->trimmedRow(7), tableRow("1", "150.63", "462.74", "-312.10"));
-  EXPECT_EQ(run->trimmedRow(8), tableRow("2", "301.27", "475.83", "-174.56"));
-  EXPECT_EQ(run->trimmedRow(9), tableRow("3", "451.90", "489.30", "-37.39"));
-  EXPECT_EQ(run->trimmedRow(10), tableRow("4", "602.54", "503.15", "99.39"));
-  EXPECT_EQ(run->trimmedRow(22), upTo("", 15) + "Energy investment payed for in third year.");
-  EXPECT_EQ(testing::row(run->lastFrame(), 25).substr(0, 34), kPause);
+  const auto run = runHestiva(
+      {.option = kOption,
+       .keys =
+           "6{Enter}9{Enter}6{Enter}450{Enter}8{Enter}1.2{Enter}o{Enter}4{Enter}.07{Enter}e{Enter}"});
+  EXPECT_EQ(run.finalRow(7), tableRow("1", "150.63", "462.74", "-312.10"));
+  EXPECT_EQ(run.finalRow(8), tableRow("2", "301.27", "475.83", "-174.56"));
+  EXPECT_EQ(run.finalRow(9), tableRow("3", "451.90", "489.30", "-37.39"));
+  EXPECT_EQ(run.finalRow(10), tableRow("4", "602.54", "503.15", "99.39"));
+  EXPECT_EQ(run.finalRow(22), upTo("", 15) + "Energy investment payed for in third year.");
+  EXPECT_EQ(testing::row(run.lastScreen(), 25).substr(0, 34), kPause);
 }
 
 TEST(InvestmentOption, F2TakesTheDefaultsButStillAsksBothFuels) {
   // Each later numeric question returns at once and drops one key typed ahead of it ("z").
-  const auto run = optionSession(kOption, "{F2}zzzzzo{Enter}zze{Enter}");
+  const auto run = runHestiva({.option = kOption, .keys = "{F2}zzzzzo{Enter}zze{Enter}"});
   // Escalation 11 from the initial values, heating oil at 7.50, cooling electricity at 6.
-  EXPECT_EQ(console::freeForm(run->state.heatingPricePerMillionBtu), " 53.57143");
-  EXPECT_EQ(console::freeForm(run->state.coolingPricePerMillionBtu), " 1758.499");
-  EXPECT_EQ(testing::row(run->lastFrame(), 25).substr(0, 34), kPause);
+  EXPECT_EQ(console::freeForm(run.state.heatingPricePerMillionBtu), " 53.57143");
+  EXPECT_EQ(console::freeForm(run.state.coolingPricePerMillionBtu), " 1758.499");
+  EXPECT_EQ(testing::row(run.lastScreen(), 25).substr(0, 34), kPause);
 }
 
 // The arithmetic of the option on its own: the design's example, year by year.

@@ -7,16 +7,15 @@
 
 #include "console/screen.h"
 #include "tests/support/initial_values_file.h"
+#include "tests/support/program.h"
 #include "tests/support/screen_text.h"
-#include "tests/support/scripted_session.h"
 
 namespace hestiva::calculators {
 namespace {
 
 using console::Single;
-using testing::optionSession;
-using testing::programSession;
 using testing::promptRow;
+using testing::runHestiva;
 using testing::upTo;
 
 // The day sums of the twelve months, computed hour by hour as option 2 does.
@@ -94,113 +93,116 @@ std::string tableRow(const char* month, const char* daily, const char* days, con
 // The table of this run and its bar chart are the golden case solar_bar_chart; here, what the
 // run leaves in the run state for collector sizing.
 TEST(SolarFluxOption, TableOfTheDefaultCollector) {
-  const auto run = optionSession(kOption, "{Enter}{Enter}{Enter}");
-  const shell::RunState& st = run->state;
+  const auto run = runHestiva({.option = kOption, .keys = "{Enter}{Enter}{Enter}"});
+  const shell::RunState& st = run.state;
   EXPECT_EQ(st.dailyFlux[1], Single(1422));
   EXPECT_EQ(st.dailyFlux[12], Single(1276));
 }
 
 TEST(SolarFluxOption, NewAnglesReplaceEveryMonthAndStayAsDefaults) {
-  const auto run = optionSession(kOption, "{Enter}{Enter}{Enter}n{Enter}2{Enter}90{Enter}0{Enter}");
+  const auto run = runHestiva(
+      {.option = kOption, .keys = "{Enter}{Enter}{Enter}n{Enter}2{Enter}90{Enter}0{Enter}"});
   const int southWall[] = {1523, 1575, 1374, 923, 569, 432, 550, 902, 1345, 1557, 1510, 1464};
-  const shell::RunState& st = run->state;
+  const shell::RunState& st = run.state;
   for (std::size_t m = 1; m <= 12; ++m) EXPECT_EQ(st.dailyFlux[m], Single(southWall[m - 1])) << m;
   EXPECT_EQ(st.tilt, Single(90));
   EXPECT_EQ(st.azimuth, Single(0));
-  EXPECT_EQ(run->trimmedRow(12), tableRow("Jan", " 1523", " 25", " 38075"));
+  EXPECT_EQ(run.finalRow(12), tableRow("Jan", " 1523", " 25", " 38075"));
 }
 
 TEST(SolarFluxOption, SunnyDaysComeFromTheInitialValues) {
-  const auto run = optionSession(
-      kOption, "{Enter}{Enter}{Enter}",
-      hestiva::testing::initialValuesWith({{4, " 18                'Jan. sunny days"}}));
-  EXPECT_EQ(run->trimmedRow(12), tableRow("Jan", " 1422", " 18", " 25596"));
+  const auto run = runHestiva({.initialValues = hestiva::testing::initialValuesWith(
+                                   {{4, " 18                'Jan. sunny days"}}),
+                               .option = kOption,
+                               .keys = "{Enter}{Enter}{Enter}"});
+  EXPECT_EQ(run.finalRow(12), tableRow("Jan", " 1422", " 18", " 25596"));
 }
 
 TEST(SolarFluxOption, OddSunnyDaysKeepTheirColumns) {
   // Fractions, zero and a count in exponent form: each number still starts in its own column,
   // and the month total is the product in single precision.
-  const auto run = optionSession(kOption, "{Enter}{Enter}{Enter}",
-                                 hestiva::testing::initialValuesWith({
-                                     {4, " 12.5              'Jan. sunny days"},
-                                     {5, " 0                 'Feb. sunny days"},
-                                     {6, " .1                'Mar. sunny days"},
-                                     {8, " 1E7               'May  sunny days"},
-                                     {13, " 3.3               'Oct. sunny days"},
-                                 }));
-  EXPECT_EQ(run->trimmedRow(12), tableRow("Jan", " 1422", " 12.5", " 17775"));
-  EXPECT_EQ(run->trimmedRow(13), tableRow("Feb", " 1788", " 0", " 0"));
-  EXPECT_EQ(run->trimmedRow(14), tableRow("Mar", " 2114", " .1", " 211.4"));
-  EXPECT_EQ(run->trimmedRow(15), tableRow("Apr", " 2305", " 25", " 57625"));
-  EXPECT_EQ(run->trimmedRow(16), tableRow("May", " 2336", " 1E+07", " 2.336E+10"));
-  EXPECT_EQ(run->trimmedRow(21), tableRow("Oct", " 1755", " 3.3", " 5791.5"));
+  const auto run = runHestiva({.initialValues = hestiva::testing::initialValuesWith({
+                                   {4, " 12.5              'Jan. sunny days"},
+                                   {5, " 0                 'Feb. sunny days"},
+                                   {6, " .1                'Mar. sunny days"},
+                                   {8, " 1E7               'May  sunny days"},
+                                   {13, " 3.3               'Oct. sunny days"},
+                               }),
+                               .option = kOption,
+                               .keys = "{Enter}{Enter}{Enter}"});
+  EXPECT_EQ(run.finalRow(12), tableRow("Jan", " 1422", " 12.5", " 17775"));
+  EXPECT_EQ(run.finalRow(13), tableRow("Feb", " 1788", " 0", " 0"));
+  EXPECT_EQ(run.finalRow(14), tableRow("Mar", " 2114", " .1", " 211.4"));
+  EXPECT_EQ(run.finalRow(15), tableRow("Apr", " 2305", " 25", " 57625"));
+  EXPECT_EQ(run.finalRow(16), tableRow("May", " 2336", " 1E+07", " 2.336E+10"));
+  EXPECT_EQ(run.finalRow(21), tableRow("Oct", " 1755", " 3.3", " 5791.5"));
 }
 
 TEST(SolarFluxOption, ChartRepliesNoAndAnOptionNumber) {
   {
-    const auto run = optionSession(kOption, "{Enter}{Enter}{Enter}N{Enter}");
-    EXPECT_NE(run->trimmedRow(22).find("Choose an option:"), std::string::npos)
-        << run->trimmedRow(22);
+    const auto run = runHestiva({.option = kOption, .keys = "{Enter}{Enter}{Enter}N{Enter}"});
+    EXPECT_NE(run.finalRow(22).find("Choose an option:"), std::string::npos) << run.finalRow(22);
   }
   {
-    const auto run = optionSession(kOption, "{Enter}{Enter}{Enter}{Enter}");
-    EXPECT_NE(run->trimmedRow(22).find("Choose an option:"), std::string::npos)
-        << run->trimmedRow(22);
+    const auto run = runHestiva({.option = kOption, .keys = "{Enter}{Enter}{Enter}{Enter}"});
+    EXPECT_NE(run.finalRow(22).find("Choose an option:"), std::string::npos) << run.finalRow(22);
   }
   {
     // "5" starts collector sizing at once, without the menu.
-    const auto run = optionSession(kOption, "{Enter}{Enter}{Enter}5{Enter}");
-    EXPECT_NE(run->trimmedRow(25).find("Mode is COLLECTOR SIZING."), std::string::npos)
-        << run->trimmedRow(25);
+    const auto run = runHestiva({.option = kOption, .keys = "{Enter}{Enter}{Enter}5{Enter}"});
+    EXPECT_NE(run.finalRow(25).find("Mode is COLLECTOR SIZING."), std::string::npos)
+        << run.finalRow(25);
   }
 }
 
 TEST(SolarFluxOption, F2TakesTheStoredAnglesAndStillAsksForTheChart) {
-  const auto run = optionSession(kOption, "{F2}");
-  EXPECT_EQ(run->trimmedRow(12), tableRow("Jan", " 1422", " 25", " 35550"));
-  EXPECT_EQ(run->trimmedRow(25), kChartRow);
+  const auto run = runHestiva({.option = kOption, .keys = "{F2}"});
+  EXPECT_EQ(run.finalRow(12), tableRow("Jan", " 1422", " 25", " 35550"));
+  EXPECT_EQ(run.finalRow(25), kChartRow);
 }
 
 TEST(SolarFluxOption, YesShowsTheBarChartOfTheMonthlyTotals) {
-  const auto run = optionSession(kOption, "{Enter}{Enter}{Enter}y{Enter}");
-  const shell::RunState& st = run->state;
+  const auto run = runHestiva({.option = kOption, .keys = "{Enter}{Enter}{Enter}y{Enter}"});
+  const shell::RunState& st = run.state;
   EXPECT_EQ(st.chartTitle, "Solar Flux on Collector");
   EXPECT_EQ(st.chartCount, Single(12));
   EXPECT_EQ(st.barLabel[1], "Jan");
   EXPECT_EQ(st.barValue[1], Single(35550));
   EXPECT_EQ(st.barValue[5], Single(58400));
-  EXPECT_EQ(run->trimmedRow(1), upTo("", 28) + "Solar Flux on Collector");
+  EXPECT_EQ(run.finalRow(1), upTo("", 28) + "Solar Flux on Collector");
   // May has the largest total: its bar fills columns 11 to 51.
-  const std::string may = testing::row(run->lastFrame(), 10);
+  const std::string may = testing::row(run.lastScreen(), 10);
   EXPECT_EQ(may.substr(0, 3), "May");
   EXPECT_EQ(may.substr(10, 41), std::string(41, static_cast<char>(219)));
   EXPECT_EQ(may.substr(51, 8), "  58400 ");
-  EXPECT_EQ(testing::row(run->lastFrame(), 25).substr(0, 34), "     When ready, hit any key.     ");
+  EXPECT_EQ(testing::row(run.lastScreen(), 25).substr(0, 34), "     When ready, hit any key.     ");
 }
 
 TEST(SolarFluxOption, AMonochromeDisplayIsStillOfferedTheTextBarChart) {
-  const auto run = optionSession(kOption, "{Enter}{Enter}{Enter}y{Enter}",
-                                 hestiva::testing::defaultInitialValues(/*monochrome=*/true));
-  EXPECT_EQ(run->trimmedRow(1), upTo("", 28) + "Solar Flux on Collector");
-  EXPECT_EQ(testing::row(run->lastFrame(), 6).substr(0, 11),
+  const auto run =
+      runHestiva({.initialValues = hestiva::testing::defaultInitialValues(/*monochrome=*/true),
+                  .option = kOption,
+                  .keys = "{Enter}{Enter}{Enter}y{Enter}"});
+  EXPECT_EQ(run.finalRow(1), upTo("", 28) + "Solar Flux on Collector");
+  EXPECT_EQ(testing::row(run.lastScreen(), 6).substr(0, 11),
             "Jan      " + std::string(1, static_cast<char>(179)) +
                 std::string(1, static_cast<char>(219)));
-  EXPECT_EQ(testing::row(run->lastFrame(), 25).substr(0, 34), "     When ready, hit any key.     ");
+  EXPECT_EQ(testing::row(run.lastScreen(), 25).substr(0, 34), "     When ready, hit any key.     ");
 }
 
 TEST(SolarFluxOption, ACollectorThatSeesNoSunGivesABarChartOfZeros) {
   // Facing straight down, every hour is 0; the chart's scale then divides by zero.
-  const auto run = optionSession(kOption, "{Enter}180{Enter}{Enter}y{Enter}");
-  const shell::RunState& st = run->state;
+  const auto run = runHestiva({.option = kOption, .keys = "{Enter}180{Enter}{Enter}y{Enter}"});
+  const shell::RunState& st = run.state;
   for (std::size_t m = 1; m <= 12; ++m) EXPECT_EQ(st.dailyFlux[m], Single(0)) << m;
   // The error line's line end on row 25 has moved the chart up one row: the title is gone, the
   // top rule and the first framed row stand on rows 3 and 4.
-  const std::string rule = testing::row(run->lastFrame(), 3);
+  const std::string rule = testing::row(run.lastScreen(), 3);
   EXPECT_EQ(rule[9], static_cast<char>(197));
   EXPECT_EQ(rule[10], static_cast<char>(196));
-  EXPECT_EQ(testing::row(run->lastFrame(), 4).substr(9, 1), std::string(1, static_cast<char>(179)));
-  EXPECT_EQ(run->trimmedRow(5), "");
-  EXPECT_EQ(run->trimmedRow(25), " ***** Error number  11  detected. Press any key for Main Menu.");
+  EXPECT_EQ(testing::row(run.lastScreen(), 4).substr(9, 1), std::string(1, static_cast<char>(179)));
+  EXPECT_EQ(run.finalRow(5), "");
+  EXPECT_EQ(run.finalRow(25), " ***** Error number  11  detected. Press any key for Main Menu.");
 }
 
 }  // namespace

@@ -25,15 +25,15 @@ std::string hotWaterChartKeys(const std::string& closing) {
   return keys + "y{Enter}" + closing;
 }
 
-const testing::Frame* firstGraphicsFrame(const ProgramRun& run) {
-  for (const auto& f : run.frames)
+const testing::PresentedScreen* firstGraphicsFrame(const ProgramRun& run) {
+  for (const auto& f : run.presented)
     if (f.screen.mode == ScreenMode::Graphics320) return &f;
   return nullptr;
 }
 
 TEST(PieChartScenario, HotWaterChartAndADigitThatStartsTheNextOption) {
   const ProgramRun run = runHestiva({.keys = hotWaterChartKeys("2")});
-  const testing::Frame* chart = firstGraphicsFrame(run);
+  const testing::PresentedScreen* chart = firstGraphicsFrame(run);
   ASSERT_NE(chart, nullptr);
   const console::Screen& s = chart->screen;
   EXPECT_EQ(s.width, 40);
@@ -74,8 +74,8 @@ TEST(PieChartScenario, AllUsesZeroIsErrorElevenOnTheTextScreen) {
 
 TEST(WelcomeScenario, StartUpShowsTheWelcomeAndItsKeyStartsNothing) {
   const ProgramRun run = runHestiva({.welcomeKey = "", .keys = "3"});
-  ASSERT_FALSE(run.frames.empty());
-  const console::Screen& s = run.frames.front().screen;
+  ASSERT_FALSE(run.presented.empty());
+  const console::Screen& s = run.presented.front().screen;
   EXPECT_EQ(s.mode, ScreenMode::Graphics640);
   EXPECT_EQ(row(s, 2).substr(35, 10), "WELCOME TO");
   EXPECT_EQ(row(s, 25), padded(std::string(27, ' ') + "When ready, hit any key.", 80));
@@ -86,8 +86,8 @@ TEST(WelcomeScenario, StartUpShowsTheWelcomeAndItsKeyStartsNothing) {
 TEST(WelcomeScenario, F1OnTheWelcomeScreenShowsTheGeneralPage) {
   const ProgramRun run = runHestiva({.welcomeKey = "", .keys = "{F1}x"});
   // The welcome screen, the general page at 80 columns, then page 0 blank, cursor at 1, 1.
-  ASSERT_GE(run.frames.size(), 3u);
-  const std::vector<testing::Frame> shown = run.framesAfterKeys(1);
+  ASSERT_GE(run.presented.size(), 3u);
+  const std::vector<testing::PresentedScreen> shown = run.presentedAfterKeys(1);
   ASSERT_FALSE(shown.empty());
   const console::Screen& page = shown.front().screen;
   EXPECT_EQ(page.mode, ScreenMode::Text);
@@ -107,8 +107,8 @@ TEST(WelcomeScenario, F1OnTheWelcomeScreenShowsTheGeneralPage) {
 TEST(WelcomeScenario, MonochromeInitialValuesShowTheTextsWithoutTheDrawing) {
   const ProgramRun run =
       runHestiva({.initialValues = testing::defaultInitialValues(true), .welcomeKey = ""});
-  ASSERT_FALSE(run.frames.empty());
-  const console::Screen& s = run.frames.front().screen;
+  ASSERT_FALSE(run.presented.empty());
+  const console::Screen& s = run.presented.front().screen;
   EXPECT_EQ(row(s, 19).substr(31, 12), "Version 1.20");
   EXPECT_EQ(row(s, 23), padded(std::string(9, ' ') + "When ready, hit any key.", 80));
   EXPECT_EQ(row(s, 24), padded("", 80));

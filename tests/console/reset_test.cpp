@@ -32,7 +32,7 @@ struct Observed {
   std::vector<KeyState> states;
   std::vector<std::string> keys;  // what readKey answered
   std::vector<std::string> log;   // the handlers that ran
-  std::vector<hestiva::testing::Frame> frames;
+  std::vector<hestiva::testing::PresentedScreen> presented;
   Screen after;
 };
 
@@ -55,7 +55,7 @@ Observed observe(Console& con, RecordingHost& host, std::vector<std::string>& lo
   con.setScreenMode(1);  // a graphics mode, unless the adapter is monochrome
   con.present();
   seen.log = log;
-  seen.frames = host.frames();
+  seen.presented = host.presented();
   seen.after = con.screen();
   return seen;
 }
@@ -69,9 +69,9 @@ void expectSame(const Observed& used, const Observed& fresh) {
   EXPECT_EQ(used.states, fresh.states);
   EXPECT_EQ(used.keys, fresh.keys);
   EXPECT_EQ(used.log, fresh.log);
-  ASSERT_EQ(used.frames.size(), fresh.frames.size());
-  for (std::size_t i = 0; i < used.frames.size(); ++i) {
-    EXPECT_TRUE(used.frames[i].screen == fresh.frames[i].screen) << "frame " << i;
+  ASSERT_EQ(used.presented.size(), fresh.presented.size());
+  for (std::size_t i = 0; i < used.presented.size(); ++i) {
+    EXPECT_TRUE(used.presented[i].screen == fresh.presented[i].screen) << "screen " << i;
   }
   EXPECT_TRUE(used.after == fresh.after) << hosts::screenUtf8(used.after);
 }
@@ -166,28 +166,6 @@ TEST(ConsoleReset, AfterAnySessionTheConsoleIsAsNew) {
   }
 }
 
-// Hestiva run from its start on a console that a session of Hestiva left in some state.
-hestiva::testing::ProgramRun runAfter(const std::string& first, const std::string& keys) {
-  RecordingHost host(first, hestiva::testing::kTestClock);
-  Console console(host);
-  {
-    hestiva::testing::MemoryFileSystem files;
-    files.put("INITVAL.DFV", hestiva::testing::defaultInitialValues());
-    EXPECT_THROW(wiring::runProgram(console, files), hosts::ScriptEnded);
-  }
-  host = RecordingHost(keys, hestiva::testing::kTestClock);
-  console.reset();
-  hestiva::testing::ProgramRun run;
-  hestiva::testing::MemoryFileSystem files;
-  files.put("INITVAL.DFV", hestiva::testing::defaultInitialValues());
-  run.status = wiring::runProgram(console, files);
-  run.frames = host.frames();
-  run.finalScreen = console.screen();
-  run.beeps = host.beeps();
-  run.files = files.files();
-  return run;
-}
-
 TEST(ConsoleReset, HestivaAfterAnEndedSessionShowsWhatItShowsOnANewConsole) {
   // The welcome picture, the main menu, help, option 1's questions with a reply edited and a
   // key refused (Home), its chart, and the normal end.
@@ -210,13 +188,17 @@ TEST(ConsoleReset, HestivaAfterAnEndedSessionShowsWhatItShowsOnANewConsole) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const hestiva::testing::ProgramRun run = runAfter(c.first, keys);
+    // Hestiva run from its start on a console that a session of Hestiva left in some state.
+    const hestiva::testing::ProgramRun run =
+        hestiva::testing::runHestiva({.welcomeKey = "", .keys = keys, .earlierKeys = c.first});
+    EXPECT_EQ(run.earlierEnd, hestiva::testing::ProgramRun::End::KeysRanOut);
     EXPECT_EQ(run.status, wiring::kNormalEnd);
-    ASSERT_EQ(run.frames.size(), expected.frames.size());
-    for (std::size_t i = 0; i < run.frames.size(); ++i) {
-      EXPECT_TRUE(run.frames[i].screen == expected.frames[i].screen) << "frame " << i;
-      EXPECT_EQ(run.frames[i].keysDelivered, expected.frames[i].keysDelivered) << "frame " << i;
-      EXPECT_EQ(run.frames[i].beeps, expected.frames[i].beeps) << "frame " << i;
+    ASSERT_EQ(run.presented.size(), expected.presented.size());
+    for (std::size_t i = 0; i < run.presented.size(); ++i) {
+      EXPECT_TRUE(run.presented[i].screen == expected.presented[i].screen) << "screen " << i;
+      EXPECT_EQ(run.presented[i].keysDelivered, expected.presented[i].keysDelivered)
+          << "screen " << i;
+      EXPECT_EQ(run.presented[i].beeps, expected.presented[i].beeps) << "screen " << i;
     }
     EXPECT_TRUE(run.finalScreen == expected.finalScreen);
     EXPECT_EQ(run.beeps, expected.beeps);

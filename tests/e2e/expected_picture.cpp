@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
   // The welcome screen ends in the 640-dot mode; the chart is drawn in the 320-dot mode.
   const auto mode = which == "welcome" ? hestiva::console::ScreenMode::Graphics640
                                        : hestiva::console::ScreenMode::Graphics320;
-  for (const auto& frame : run.frames) {
+  for (const auto& frame : run.presented) {
     if (frame.screen.mode == mode) {
       screen = &frame.screen;
       break;

@@ -13,16 +13,16 @@ namespace {
 const std::string kHouse = exampleHouseFile() + "\x1a";
 
 // The first frame whose row starts with the text.
-const Frame* frameWith(const ProgramRun& run, int r, const std::string& text) {
-  for (const Frame& f : run.frames) {
+const PresentedScreen* frameWith(const ProgramRun& run, int r, const std::string& text) {
+  for (const PresentedScreen& f : run.presented) {
     if (row(f.screen, r).substr(0, text.size()) == text) return &f;
   }
   return nullptr;
 }
 
 // The first frame that shows the main menu's option line.
-const Frame* firstMenu(const ProgramRun& run) {
-  for (const Frame& f : run.frames) {
+const PresentedScreen* firstMenu(const ProgramRun& run) {
+  for (const PresentedScreen& f : run.presented) {
     if (trimmed(row(f.screen, 22)) == std::string(29, ' ') + " Choose an option:") {
       return &f;
     }
@@ -32,20 +32,21 @@ const Frame* firstMenu(const ProgramRun& run) {
 
 TEST(ElementFilesScenario, StartUpWithoutHouseFileBeepsTwiceBeforeTheMenu) {
   const ProgramRun run = runHestiva({.keys = ""});
-  const Frame* menu = firstMenu(run);
+  const PresentedScreen* menu = firstMenu(run);
   ASSERT_NE(menu, nullptr);
   std::size_t beepsBefore = 0;
   for (std::size_t i = 0; i < menu->beeps; ++i) beepsBefore += run.beeps[i].frequencyHz == 800;
   EXPECT_EQ(beepsBefore, 2u);
   // Option 3 then starts a new run: the building is empty.
   const ProgramRun three = runHestiva({.keys = "3"});
-  EXPECT_EQ(trimmed(row(three.frames.back().screen, 1)), " Enter title of this run.");
+  EXPECT_EQ(trimmed(row(three.presented.back().screen, 1)), " Enter title of this run.");
 }
 
 TEST(ElementFilesScenario, StartUpLoadsHouseFileAndOptionThreeOpensTheEditor) {
   const ProgramRun run = runHestiva({.files = {{"HOUSE.DAT", kHouse}}, .keys = "3"});
   EXPECT_EQ(run.plainBeeps(), 0u);
-  EXPECT_EQ(trimmed(row(run.frames.back().screen, 1)), "At this point, 3 options are available :");
+  EXPECT_EQ(trimmed(row(run.presented.back().screen, 1)),
+            "At this point, 3 options are available :");
 }
 
 TEST(ElementFilesScenario, SavingTheLoadedBuildingWritesTheSameBytes) {
@@ -65,7 +66,7 @@ TEST(ElementFilesScenario, OptionNineLoadsAFileAndOptionEightSavesItBack) {
   EXPECT_EQ(run.files.at("NEW.DAT"), kHouse);
 
   // The listing after "?", and the question asked again below it.
-  const Frame* asked = frameWith(run, 3, "File name which contains data ? ");
+  const PresentedScreen* asked = frameWith(run, 3, "File name which contains data ? ");
   ASSERT_NE(asked, nullptr);
   EXPECT_EQ(trimmed(row(asked->screen, 1)), "File name which contains data ? ?");
   EXPECT_EQ(trimmed(row(asked->screen, 2)), "INITVAL .DFV OTHER   .DAT");
@@ -86,7 +87,7 @@ TEST(ElementFilesScenario, AFailedSaveShowsTheErrorNumberAndKeepsTheOldFile) {
       runHestiva({.files = {{"HOUSE.DAT", kHouse}}, .keys = "8HOUSE.DAT{Enter}"}, files);
   EXPECT_EQ(run.files.at("HOUSE.DAT"), kHouse);
   EXPECT_EQ(run.files.size(), 2u);
-  EXPECT_EQ(trimmed(row(run.frames.back().screen, 25)).substr(0, 64),
+  EXPECT_EQ(trimmed(row(run.presented.back().screen, 25)).substr(0, 64),
             " ***** Error number  70  detected. Press any key for Main Menu.");
 }
 

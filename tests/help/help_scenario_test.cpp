@@ -16,7 +16,7 @@ using testing::runHestiva;
 
 // The screen of the first frame that shows text page 1 (a help page).
 console::Screen firstHelpFrame(const ProgramRun& run) {
-  for (const testing::Frame& f : run.frames)
+  for (const testing::PresentedScreen& f : run.presented)
     if (f.screen.visiblePage == 1) return f.screen;
   ADD_FAILURE() << "no help page shown";
   return {};

@@ -46,8 +46,8 @@ TEST(StartUp, StopsWithTheErrorTextWhenTheInitialValuesCannotBeRead) {
     EXPECT_EQ(run.stopMessage, c.text);
     // Nothing of the program was shown before: no welcome screen, only the stop itself, a line
     // end, the text and a line end.
-    ASSERT_EQ(run.frames.size(), 1u);
-    const console::Screen& screen = run.frames[0].screen;
+    ASSERT_EQ(run.presented.size(), 1u);
+    const console::Screen& screen = run.presented[0].screen;
     EXPECT_EQ(screen.mode, console::ScreenMode::Text);
     EXPECT_EQ(row(screen, 1), std::string(80, ' '));
     EXPECT_EQ(row(screen, 2), rowWith({{1, c.text}}));
@@ -60,7 +60,7 @@ TEST(StartUp, StopsWithTheErrorTextWhenTheInitialValuesCannotBeRead) {
 
 TEST(MainMenu, DateAndTimeFromTheHostClock) {
   const ProgramRun run = runHestiva({.clock = {1999, 12, 31, 23, 59, 58}});
-  EXPECT_EQ(row(run.frames.back().screen, 1),
+  EXPECT_EQ(row(run.presented.back().screen, 1),
             rowWith({{1, " Hestiva (Ver. 1.20)"}, {60, "12-31-1999  23:59:58"}}));
 }
 
@@ -68,7 +68,7 @@ TEST(MainMenu, ABadKeyBeepsAndTheMenuIsDrawnAgain) {
   for (const char* key : {"0", "x", "{Space}", "{Enter}", "-"}) {
     SCOPED_TRACE(key);
     const ProgramRun run = runHestiva({.keys = key});
-    const std::vector<Frame> after = run.framesAfterKeys(1);
+    const std::vector<PresentedScreen> after = run.presentedAfterKeys(1);
     ASSERT_EQ(after.size(), 1u);
     EXPECT_TRUE(isMenu(after[0].screen));
     EXPECT_EQ(after[0].beeps, 3u);  // the two of the start-up load, and this one
@@ -78,7 +78,7 @@ TEST(MainMenu, ABadKeyBeepsAndTheMenuIsDrawnAgain) {
 
 TEST(ExitConfirmation, TheQuestionOnRow25Blinking) {
   const ProgramRun run = runHestiva({.keys = "{F10}"});
-  const console::Screen& screen = run.frames.back().screen;
+  const console::Screen& screen = run.presented.back().screen;
   const std::string question = "  Are you SURE you want to exit? ";
   EXPECT_EQ(row(screen, 25), question + kStatusAmerican.substr(question.size()));
   for (int c = 1; c <= static_cast<int>(question.size()); ++c)
@@ -110,7 +110,7 @@ TEST(ExitConfirmation, RepliesAndKeys) {
       for (int r = 1; r <= 25; ++r) EXPECT_EQ(row(run.finalScreen, r), std::string(80, ' '));
     } else {
       // The menu is shown again, with no beep, and waits.
-      EXPECT_TRUE(isMenu(run.frames.back().screen));
+      EXPECT_TRUE(isMenu(run.presented.back().screen));
       EXPECT_EQ(run.plainBeeps(), 2u);
     }
   }
@@ -121,7 +121,7 @@ TEST(ExitConfirmation, AReplyOtherThanYKeepsTheOptionNumberInForce) {
   // that follows is F10, whose question does not replace it, so after "n" the next pass starts
   // option 3 without drawing the menu.
   const ProgramRun run = runHestiva({.keys = "{F1}3{F10}n{Enter}"});
-  const std::vector<Frame> after = run.framesAfterKeys(5);
+  const std::vector<PresentedScreen> after = run.presentedAfterKeys(5);
   ASSERT_EQ(after.size(), 1u);
   EXPECT_FALSE(isMenu(after[0].screen));
   EXPECT_NE(row(after[0].screen, 25).find("Mode is ENERGY LOAD."), std::string::npos);
@@ -132,35 +132,35 @@ TEST(ReservedOptions, BeepTwiceShowTheMessageAndPause) {
   for (const char* option : {"6", "7"}) {
     SCOPED_TRACE(option);
     const ProgramRun run = runHestiva({.keys = option});
-    const console::Screen& screen = run.frames.back().screen;
+    const console::Screen& screen = run.presented.back().screen;
     EXPECT_EQ(row(screen, 1), rowWith({{1, "OPTION NOT IMPLEMENTED..(YET)!"}}));
     for (int r = 2; r <= 24; ++r) EXPECT_EQ(row(screen, r), std::string(80, ' ')) << r;
     // The pause covers columns 1-34 of row 25; the option drew no status line.
     EXPECT_EQ(row(screen, 25), rowWith({{1, "     When ready, hit any key.     "}}));
     for (int c = 1; c <= 34; ++c) EXPECT_EQ(testing::attr(screen, 25, c), 135) << c;
-    EXPECT_EQ(run.frames.back().beeps, 4u);
+    EXPECT_EQ(run.presented.back().beeps, 4u);
   }
 }
 
 TEST(ReservedOptions, ADigitAtThePauseStartsThatOption) {
   // 7 at the pause of option 6 starts option 7 without showing the menu.
   const ProgramRun again = runHestiva({.keys = "67"});
-  const std::vector<Frame> after = again.framesAfterKeys(2);
+  const std::vector<PresentedScreen> after = again.presentedAfterKeys(2);
   ASSERT_EQ(after.size(), 1u);
   EXPECT_EQ(row(after[0].screen, 1), rowWith({{1, "OPTION NOT IMPLEMENTED..(YET)!"}}));
   EXPECT_EQ(after[0].beeps, 6u);
 
   // 2 at the pause starts the solar flux option.
   const ProgramRun solar = runHestiva({.keys = "62"});
-  ASSERT_FALSE(solar.framesAfterKeys(2).empty());
-  EXPECT_NE(row(solar.framesAfterKeys(2)[0].screen, 25).find("Mode is SOLAR ENERGY."),
+  ASSERT_FALSE(solar.presentedAfterKeys(2).empty());
+  EXPECT_NE(row(solar.presentedAfterKeys(2)[0].screen, 25).find("Mode is SOLAR ENERGY."),
             std::string::npos);
 
   // The 0 key, a letter or an extended key carries nothing: the menu is shown.
   for (const char* key : {"0", "q", "{F4}"}) {
     SCOPED_TRACE(key);
     const ProgramRun run = runHestiva({.keys = std::string("6") + key});
-    const std::vector<Frame> next = run.framesAfterKeys(2);
+    const std::vector<PresentedScreen> next = run.presentedAfterKeys(2);
     ASSERT_EQ(next.size(), 1u);
     EXPECT_TRUE(isMenu(next[0].screen));
     EXPECT_EQ(next[0].beeps, 4u);  // no beep for the bad option number
@@ -169,7 +169,7 @@ TEST(ReservedOptions, ADigitAtThePauseStartsThatOption) {
 
 TEST(FunctionKeys, F5AndF6AtTheMenuRedrawTheStatusLineAndPutTheCursorBack) {
   const ProgramRun run = runHestiva({.keys = "{F6}"});
-  const console::Screen& metric = run.frames.back().screen;
+  const console::Screen& metric = run.presented.back().screen;
   EXPECT_EQ(row(metric, 25),
             rowWith({{2, " -1 = help.   Units = Metric.  "}, {50, "Mode is MAIN MENU"}}));
   EXPECT_EQ(metric.cursorRow, 22);
@@ -177,15 +177,15 @@ TEST(FunctionKeys, F5AndF6AtTheMenuRedrawTheStatusLineAndPutTheCursorBack) {
   EXPECT_TRUE(isMenu(metric));
 
   const ProgramRun back = runHestiva({.keys = "{F6}{F5}"});
-  EXPECT_EQ(row(back.frames.back().screen, 25), kStatusAmerican);
-  EXPECT_EQ(back.frames.back().screen.cursorColumn, 48);
+  EXPECT_EQ(row(back.presented.back().screen, 25), kStatusAmerican);
+  EXPECT_EQ(back.presented.back().screen.cursorColumn, 48);
 }
 
 TEST(FunctionKeys, F3AtTheMenuHoldsForTheNextOption) {
   // The investment option writes its first question, returns from it at once and shows its
   // table without asking anything more.
   const ProgramRun run = runHestiva({.keys = "{F3}4"});
-  const std::vector<Frame> after = run.framesAfterKeys(2);
+  const std::vector<PresentedScreen> after = run.presentedAfterKeys(2);
   ASSERT_EQ(after.size(), 1u);
   const console::Screen& screen = after[0].screen;
   EXPECT_EQ(row(screen, 25).substr(0, 34), "     When ready, hit any key.     ");
@@ -196,7 +196,7 @@ TEST(FunctionKeys, F2AtTheMenuMakesEveryQuestionOfTheOptionReturnAtOnce) {
   // Option 1 runs through its ten prompted questions without a key; its fuel question (a letter
   // question) is the first to wait.
   const ProgramRun run = runHestiva({.keys = "{F2}1"});
-  const std::vector<Frame> after = run.framesAfterKeys(2);
+  const std::vector<PresentedScreen> after = run.presentedAfterKeys(2);
   ASSERT_EQ(after.size(), 1u);
   const console::Screen& screen = after[0].screen;
   // The last prompted question stands with its default and an empty reply field, and the
@@ -214,7 +214,7 @@ TEST(FunctionKeys, F2AtTheMenuMakesEveryQuestionOfTheOptionReturnAtOnce) {
 TEST(ErrorRecovery, DivisionByZeroShowsTheErrorLineAndAKeyBringsTheMenuBack) {
   // Collector sizing before any flux has been computed divides by zero.
   const ProgramRun run = runHestiva({.keys = "5{Enter}{Enter}{Enter}"});
-  const console::Screen& screen = run.frames.back().screen;
+  const console::Screen& screen = run.presented.back().screen;
   // The line blanks 68 columns, so the tail of the status line survives to its right.
   EXPECT_EQ(row(screen, 25),
             rowWith({{1, " ***** Error number  11  detected. Press any key for Main Menu."},
@@ -226,7 +226,7 @@ TEST(ErrorRecovery, DivisionByZeroShowsTheErrorLineAndAKeyBringsTheMenuBack) {
   EXPECT_EQ(screen.cursorColumn, 1);
 
   const ProgramRun resumed = runHestiva({.keys = "5{Enter}{Enter}{Enter}x"});
-  const std::vector<Frame> after = resumed.framesAfterKeys(5);
+  const std::vector<PresentedScreen> after = resumed.presentedAfterKeys(5);
   ASSERT_EQ(after.size(), 1u);
   EXPECT_TRUE(isMenu(after[0].screen));
   EXPECT_EQ(resumed.plainBeeps(), 2u);  // the key that dismisses the line is no bad option

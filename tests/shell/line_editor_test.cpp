@@ -8,8 +8,8 @@
 #include "help/help.h"
 #include "hosts/script/script_host.h"
 #include "shell/shell.h"
+#include "tests/support/program.h"
 #include "tests/support/screen_text.h"
-#include "tests/support/scripted_session.h"
 
 namespace hestiva::testing {
 namespace {
@@ -21,29 +21,36 @@ using console::Single;
 const std::string kQuestionRow = "Investment cost                    [    450.00 ] ";
 
 struct Prompted {
-  Prompted() {
-    rig.session.showHelp = help::showHelp;
-    // Option 1 asks two questions and then waits for a key, so that the last frame shows the
-    // screen as the questions left it.
-    rig.session.options[1] = [this](shell::Session& s) {
-      s.state.helpContext = 1;  // the blank help page: a pause only
-      s.state.modeTitle = "TEST.";
-      shell::showStatusLine(s);
-      s.state.entryValue = 450;
-      shell::askValue(s, "Investment cost");
-      answers.push_back(s.state.entryValue);
-      flags.push_back({s.state.mainMenuRequested, s.state.skipInputRequested});
-      s.state.entryValue = 8;
-      shell::askValue(s, "Heating savings");
-      answers.push_back(s.state.entryValue);
-      s.console.waitKey();
-    };
+  // Option 1 asks two questions and then waits for a key, so that the last screen presented
+  // shows the screen as the questions left it.
+  void askTwoQuestions(shell::Session& s) {
+    s.state.helpContext = 1;  // the blank help page: a pause only
+    s.state.modeTitle = "TEST.";
+    shell::showStatusLine(s);
+    s.state.entryValue = 450;
+    shell::askValue(s, "Investment cost");
+    answers.push_back(s.state.entryValue);
+    flags.push_back({s.state.mainMenuRequested, s.state.skipInputRequested});
+    s.state.entryValue = 8;
+    shell::askValue(s, "Heating savings");
+    answers.push_back(s.state.entryValue);
+    s.console.waitKey();
   }
   // Runs option 1 with the reply keys; the beeps counted are the question's.
-  void ask(const std::string& reply) { EXPECT_FALSE(rig.runProgram("1" + reply)); }
-  std::string questionRow() const { return row(rig.lastFrame(), 1); }
+  void ask(const std::string& reply) {
+    run =
+        runHestiva({.welcomeKey = "",
+                    .keys = "1" + reply,
+                    .routines = Routines::None,
+                    .prepare = [this](shell::Session& s) {
+                      s.showHelp = help::showHelp;
+                      s.options[1] = [this](shell::Session& session) { askTwoQuestions(session); };
+                    }});
+    EXPECT_EQ(run.end, ProgramRun::End::KeysRanOut);
+  }
+  std::string questionRow() const { return row(run.lastScreen(), 1); }
 
-  ScriptedSession rig{Routines::None};
+  ProgramRun run;
   std::vector<Single> answers;
   std::vector<std::pair<std::int16_t, std::int16_t>> flags;
 };
@@ -81,13 +88,13 @@ TEST(Prompt, RepliesToAQuestion) {
     EXPECT_EQ(t.answers[0], Single(c.value));
     EXPECT_EQ(t.answers[1], Single(8));
     EXPECT_EQ(t.questionRow(), padded(kQuestionRow + c.shown));
-    EXPECT_EQ(t.rig.plainBeeps(), c.beeps);
+    EXPECT_EQ(t.run.plainBeeps(), c.beeps);
   }
 }
 
 TEST_F(PromptTest, ControlCharactersShowBrightInOneColumn) {
   ask("1{Ctrl-A}{Tab}{Esc}{Nul}{Enter}{Enter}");
-  const console::Screen& screen = rig.lastFrame();
+  const console::Screen& screen = run.lastScreen();
   EXPECT_EQ(row(screen, 1).substr(49, 6), "1AI[@ ");
   EXPECT_EQ(testing::attr(screen, 1, 50), 7);
   for (int column = 51; column <= 54; ++column) EXPECT_EQ(testing::attr(screen, 1, column), 15);
@@ -102,9 +109,9 @@ TEST_F(PromptTest, NegativeReplyOpensTheHelpAndShowsTheValueAgain) {
   // The help was shown on page 1, then the question screen came back on page 0 with the value
   // written in free form at the start of the reply field, over the "-1".
   bool helpShown = false;
-  for (const Frame& f : rig.host.frames()) helpShown = helpShown || f.screen.visiblePage == 1;
+  for (const PresentedScreen& f : run.presented) helpShown = helpShown || f.screen.visiblePage == 1;
   EXPECT_TRUE(helpShown);
-  EXPECT_EQ(rig.lastFrame().visiblePage, 0);
+  EXPECT_EQ(run.lastScreen().visiblePage, 0);
   EXPECT_EQ(questionRow(), padded(kQuestionRow + " 450 "));
 }
 
@@ -114,7 +121,7 @@ TEST_F(PromptTest, EveryNegativeReplyAsksForHelpAndTheNextReplyCounts) {
   EXPECT_EQ(answers[0], Single(12));
   // Each help page waits once for its key, and is presented then.
   int helpPages = 0;
-  for (const Frame& f : rig.host.frames()) helpPages += f.screen.visiblePage == 1 ? 1 : 0;
+  for (const PresentedScreen& f : run.presented) helpPages += f.screen.visiblePage == 1 ? 1 : 0;
   EXPECT_EQ(helpPages, 2);
 }
 
@@ -133,14 +140,14 @@ TEST_F(PromptTest, F2TakesWhatWasTypedAndEveryLaterQuestionReturnsAtOnce) {
   EXPECT_EQ(answers[1], Single(8));
   EXPECT_EQ(flags[0].first, shell::TRUE_FLAG);
   // Both questions were written; the cursor of each ended on the next line.
-  EXPECT_EQ(row(rig.lastFrame(), 2).substr(0, 15), "Heating savings");
+  EXPECT_EQ(row(run.lastScreen(), 2).substr(0, 15), "Heating savings");
 }
 
 TEST_F(PromptTest, F6RedrawsTheStatusLineAndTypingGoesOnInPlace) {
   ask("12{F6}3{Enter}{Enter}");
   ASSERT_EQ(answers.size(), 2u);
   EXPECT_EQ(answers[0], Single(123));
-  const console::Screen& screen = rig.lastFrame();
+  const console::Screen& screen = run.lastScreen();
   EXPECT_EQ(row(screen, 25),
             "  -1 = help.   Units = Metric.                   Mode is TEST.                  ");
   EXPECT_EQ(questionRow().substr(49, 4), "123 ");

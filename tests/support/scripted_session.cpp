@@ -47,14 +47,6 @@ bool ScriptedSession::run(const std::function<void(shell::Session&)>& routine,
   }
 }
 
-bool ScriptedSession::runProgram(std::string_view script) {
-  return run(shell::runHestiva, script);
-}
-
-bool ScriptedSession::runOption(int option, std::string_view script) {
-  return runProgram(" " + std::to_string(option) + std::string(script));
-}
-
 std::string ScriptedSession::row(int r) const {
   return testing::row(screen(), r);
 }
@@ -65,30 +57,6 @@ std::string ScriptedSession::trimmedRow(int r) const {
 
 int ScriptedSession::findRow(std::string_view start) const {
   return testing::findRow(screen(), start);
-}
-
-std::unique_ptr<ScriptedSession> programSession(std::string_view keys,
-                                                const std::string& initialValues) {
-  auto session = std::make_unique<ScriptedSession>();
-  session->files.put("INITVAL.DFV", initialValues);
-  session->runProgram(keys);
-  return session;
-}
-
-std::unique_ptr<ScriptedSession> programSession(std::string_view keys) {
-  return programSession(keys, defaultInitialValues());
-}
-
-std::unique_ptr<ScriptedSession> optionSession(int option, std::string_view keys,
-                                               const std::string& initialValues) {
-  auto session = std::make_unique<ScriptedSession>();
-  session->files.put("INITVAL.DFV", initialValues);
-  session->runOption(option, keys);
-  return session;
-}
-
-std::unique_ptr<ScriptedSession> optionSession(int option, std::string_view keys) {
-  return optionSession(option, keys, defaultInitialValues());
 }
 
 }  // namespace hestiva::testing

@@ -1,41 +1,29 @@
 #pragma once
 // One session of the program on the recording script host, for tests that run a single routine
-// or the program from start-up while keeping its run state to look at afterwards: files in
-// memory (INITVAL.DFV as setup writes it with every default), a console, a run state and a
-// session over them.
+// on a run state they set up and look at afterwards: files in memory (INITVAL.DFV as setup
+// writes it with every default), a console, a run state and a session over them. A whole
+// program is run with runHestiva (tests/support/program.h).
 //
 //   ScriptedSession rig;                        // the session of the program's wiring
 //   ScriptedSession rig(Routines::None);        // a bare session: the test supplies routines
 //   rig.startUpState();                         // the state start-up leaves, key handlers set
 //   rig.run(newRunDialogue, "House{Enter}...");  // false: it waited for a key after the last
-//   rig.runOption(1, "{Enter}{Enter}");         // start-up, welcome key, option 1, the keys
 //   EXPECT_EQ(trimmedRow(rig.screen(), 3), ...);
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
-#include <ostream>
 #include <string>
 #include <string_view>
 
 #include "console/console.h"
-#include "console/number_forms.h"
-#include "console/single.h"
 #include "shell/run_state.h"
 #include "shell/session.h"
 #include "tests/support/memory_file_system.h"
+#include "tests/support/program.h"
 #include "tests/support/recording_host.h"
-
-namespace hestiva::console {
-// Failure messages show a number in its free form.
-inline void PrintTo(Single v, std::ostream* out) {
-  *out << freeForm(v);
-}
-}  // namespace hestiva::console
+#include "tests/support/single_printer.h"
 
 namespace hestiva::testing {
-
-enum class Routines { Wired, None };
 
 class ScriptedSession {
  public:
@@ -55,13 +43,9 @@ class ScriptedSession {
   // Runs a routine on the keys given (added to the script); false when it was still waiting for
   // a key at their end.
   bool run(const std::function<void(shell::Session&)>& routine, std::string_view script = "");
-  // Runs the program from start-up on the keys; true if it ended by itself.
-  bool runProgram(std::string_view script);
-  // Start-up, a key for the welcome screen, the option's digit at the main menu, then the keys.
-  bool runOption(int option, std::string_view script);
 
   // The last screen presented to the host (the one the program waited on).
-  const console::Screen& lastFrame() const { return host.lastFrame(); }
+  const console::Screen& lastPresented() const { return host.lastPresented(); }
   // The console's screen now, and its rows.
   const console::Screen& screen() const { return console.screen(); }
   std::string row(int r) const;         // the whole width
@@ -96,17 +80,5 @@ class SessionTest : public ::testing::Test {
   shell::Session& s = rig.session;
   MemoryFileSystem& files = rig.files;
 };
-
-// The program run from start-up on the keys (the first closes the welcome screen) in a wired
-// session, with INITVAL.DFV as given, until the keys run out; the session is kept for the test
-// to look at its screens and run state.
-std::unique_ptr<ScriptedSession> programSession(std::string_view keys,
-                                                const std::string& initialValues);
-std::unique_ptr<ScriptedSession> programSession(std::string_view keys);
-// The same, started at an option: a key for the welcome screen, the option's digit at the main
-// menu, then the keys.
-std::unique_ptr<ScriptedSession> optionSession(int option, std::string_view keys,
-                                               const std::string& initialValues);
-std::unique_ptr<ScriptedSession> optionSession(int option, std::string_view keys);
 
 }  // namespace hestiva::testing
