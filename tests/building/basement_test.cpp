@@ -7,6 +7,7 @@
 #include "console/basic_error.h"
 #include "console/number_forms.h"
 #include "shell/run_state.h"
+#include "tests/support/error_of.h"
 
 namespace hestiva::building {
 namespace {
@@ -134,12 +135,7 @@ TEST_F(BasementTest, SameAnswersTwiceGiveTheSameRValue) {
 
 TEST_F(BasementTest, WallWithNoCountedFootIsDivisionByZero) {
   st.belowGradeWallRValue = 3;
-  try {
-    wall(24, 30, 0.5f, 0, 0);
-    FAIL() << "no error";
-  } catch (const console::BasicError& e) {
-    EXPECT_EQ(e.number, 11);
-  }
+  ASSERT_EQ(console::errorOf([&] { wall(24, 30, 0.5f, 0, 0); }), 11);
   EXPECT_EQ(st.belowGradeWallRValue, Single(3));  // keeps its previous value
   EXPECT_EQ(st.belowGradeWallArea, Single(54));   // set before the failing step
 }

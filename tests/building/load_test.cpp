@@ -9,6 +9,7 @@
 #include "console/basic_error.h"
 #include "console/number_forms.h"
 #include "tests/building/building_keys.h"
+#include "tests/support/error_of.h"
 #include "tests/support/program.h"
 #include "tests/support/screen_text.h"
 #include "tests/support/scripted_session.h"
@@ -148,12 +149,11 @@ TEST_F(LoadTest, MinusOneAtTheRValueOpensThePicker) {
 TEST_F(LoadTest, DivisionByZeroLeavesTheLoadsAlone) {
   st.heatingLoad = 5;
   st.previousHeatingLoad = 4;
-  try {
-    run(newRunDialogue, "T{Enter}0{Enter}0{Enter}{Enter}{Enter}0{Enter}n{Enter}n{Enter}{Enter}");
-    FAIL() << "no error";
-  } catch (const console::BasicError& e) {
-    EXPECT_EQ(e.number, 11);
-  }
+  ASSERT_EQ(console::errorOf([&] {
+              run(newRunDialogue,
+                  "T{Enter}0{Enter}0{Enter}{Enter}{Enter}0{Enter}n{Enter}n{Enter}{Enter}");
+            }),
+            11);
   EXPECT_EQ(st.heatingLoad, Single(5));
   EXPECT_EQ(st.previousHeatingLoad, Single(4));
 }

@@ -10,6 +10,7 @@
 #include "console/number_forms.h"
 #include "shell/shell.h"
 #include "tests/building/building_keys.h"
+#include "tests/support/error_of.h"
 #include "tests/support/screen_text.h"
 #include "tests/support/scripted_session.h"
 
@@ -168,12 +169,7 @@ TEST_F(PickerTest, HelpKeyOpensNothingNew) {
 }
 
 TEST_F(PickerTest, AnErrorLeavesTheKeysAsOutsideThePicker) {
-  try {
-    pick("?1.7E38{Enter}?1.7E38{Enter}");
-    FAIL() << "no error";
-  } catch (const console::BasicError& e) {
-    EXPECT_EQ(e.number, 6);
-  }
+  ASSERT_EQ(console::errorOf([&] { pick("?1.7E38{Enter}?1.7E38{Enter}"); }), 6);
   for (const console::EventKey key : console::kCursorKeys)
     EXPECT_EQ(con.keyState(key), KeyState::Off) << console::number(key);
   EXPECT_EQ(con.keyState(console::EventKey::F1), KeyState::On);

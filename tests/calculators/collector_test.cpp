@@ -9,6 +9,7 @@
 #include "console/basic_error.h"
 #include "console/number_forms.h"
 #include "shell/run_state.h"
+#include "tests/support/error_of.h"
 #include "tests/support/program.h"
 #include "tests/support/screen_text.h"
 
@@ -146,12 +147,7 @@ TEST(CollectorArithmetic, FluxAreaAndPanels) {
   }
   EXPECT_EQ(collectorArea(0, 1276, 0.75f), Single(0)) << "no energy: no collector";
   const auto errorOf = [](Single flux, Single efficiency) {
-    try {
-      collectorArea(35758000, flux, efficiency);
-    } catch (const console::BasicError& e) {
-      return e.number;
-    }
-    return 0;
+    return console::errorOf([&] { (void)collectorArea(35758000, flux, efficiency); });
   };
   EXPECT_EQ(errorOf(0, 0.75f), 11) << "no solar flux";
   EXPECT_EQ(errorOf(1276, 0), 11) << "no efficiency";

@@ -11,6 +11,7 @@
 #include "hosts/script/script_host.h"
 #include "shell/run_state.h"
 #include "shell/session.h"
+#include "tests/support/error_of.h"
 #include "tests/support/memory_file_system.h"
 #include "tests/support/screen_text.h"
 
@@ -143,12 +144,7 @@ TEST_F(BarChart, ADigitAtThePauseIsCarriedToTheMainMenu) {
 
 TEST_F(BarChart, NoPositiveValueIsADivisionByZeroAfterTheTopRule) {
   chart({{"Jan", 0}, {"Feb", -3}});
-  try {
-    draw();
-    ADD_FAILURE() << "no error";
-  } catch (const console::BasicError& error) {
-    EXPECT_EQ(error.number, 11);
-  }
+  EXPECT_EQ(console::errorOf([&] { draw(); }), 11);
   console.present();
   EXPECT_EQ(row(1), padded(std::string(27, ' ') + "Solar Flux on Collector"));
   EXPECT_EQ(row(4), padded(expectedRule()));
@@ -159,12 +155,7 @@ TEST_F(BarChart, NoPositiveValueIsADivisionByZeroAfterTheTopRule) {
 TEST_F(BarChart, MoreItemsThanTheTablesHoldIsError9AfterTheTitle) {
   chart({{"Jan", 1}});
   state.chartCount = 13;
-  try {
-    draw();
-    ADD_FAILURE() << "no error";
-  } catch (const console::BasicError& error) {
-    EXPECT_EQ(error.number, 9);
-  }
+  EXPECT_EQ(console::errorOf([&] { draw(); }), 9);
   console.present();
   EXPECT_EQ(row(1), padded(std::string(27, ' ') + "Solar Flux on Collector"));
   EXPECT_EQ(row(4), padded(""));

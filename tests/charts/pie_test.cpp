@@ -8,6 +8,7 @@
 
 #include "console/basic_error.h"
 #include "help/help.h"
+#include "tests/support/error_of.h"
 #include "tests/support/pixels.h"
 #include "tests/support/screen_text.h"
 #include "tests/support/scripted_session.h"
@@ -236,12 +237,7 @@ TEST_F(PieChart, ClosingKeyGivesPendingOptionAndLeavesTheClearedWideScreen) {
 
 TEST_F(PieChart, ZeroTotalIsDivisionByZeroOnAnEightyColumnTextScreen) {
   chart("HOT WATER USAGE", {{"A", 0.0f}, {"B", 0.0f}});
-  try {
-    drawPieChart(rig.session);
-    FAIL() << "no error";
-  } catch (const console::BasicError& e) {
-    EXPECT_EQ(e.number, 11);
-  }
+  ASSERT_EQ(console::errorOf([&] { drawPieChart(rig.session); }), 11);
   const console::Screen& s = rig.console.screen();
   EXPECT_EQ(s.mode, ScreenMode::Text);
   EXPECT_EQ(s.width, 80);
@@ -279,12 +275,7 @@ TEST(PieChartItems, TwentySevenItemsFitAndMoreAreSubscriptOutOfRange) {
       EXPECT_TRUE(segmentDrawn(s, {kCentre, {204, 100}}));
       continue;
     }
-    try {
-      drawPieChart(r.session);
-      FAIL() << "no error";
-    } catch (const console::BasicError& e) {
-      EXPECT_EQ(e.number, 9);
-    }
+    ASSERT_EQ(console::errorOf([&] { drawPieChart(r.session); }), 9);
     EXPECT_TRUE(r.host.screens().empty());
     EXPECT_EQ(r.console.screen().mode, ScreenMode::Text);
   }
@@ -332,12 +323,7 @@ TEST_F(PieChart, HelpReturningBeyondFortyColumnsIsIllegalFunctionCall) {
   rig.console.setKeyHandler(console::EventKey::F1, [this] { help::showHelp(rig.session); });
   rig.console.keyOn(console::EventKey::F1);
   rig.host.addKeys("{F1}x");
-  try {
-    drawPieChart(rig.session);
-    FAIL() << "no error";
-  } catch (const console::BasicError& e) {
-    EXPECT_EQ(e.number, 5);
-  }
+  ASSERT_EQ(console::errorOf([&] { drawPieChart(rig.session); }), 5);
   EXPECT_EQ(rig.console.screen().mode, ScreenMode::Text);
   EXPECT_EQ(rig.console.screen().width, 80);
   EXPECT_EQ(rig.console.screen().visiblePage, 0);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "console/number_forms.h"
+#include "tests/support/error_of.h"
 
 namespace hestiva::console {
 namespace {
@@ -90,12 +91,8 @@ TEST(FreeFormTest, TableOfValues) {
 TEST(FreeFormTest, NoInfinityOrNanIsEverWritten) {
   for (const std::uint32_t bits :
        {0x7f800000u, 0xff800000u, 0x7fc00000u, 0x7f000000u, 0xff000000u, 0x7f7fffffu}) {
-    try {
-      (void)freeForm(Single(std::bit_cast<float>(bits)));
-      ADD_FAILURE() << std::hex << bits;
-    } catch (const BasicError& e) {
-      EXPECT_EQ(e.number, 6);
-    }
+    EXPECT_EQ(errorOf([&] { (void)freeForm(Single(std::bit_cast<float>(bits))); }), 6)
+        << std::hex << bits;
   }
 }
 

@@ -242,9 +242,9 @@ TEST_F(KeyboardTest, AHandlerFailureLeavesTheKeyUsable) {
   });
   con.keyOn(EventKey::F1);
   keys("{F1}{F1}");
-  EXPECT_THROW(con.readKey(), BasicError);
+  EXPECT_EQ(errorOf([&] { (void)con.readKey(); }), 11);
   EXPECT_EQ(con.keyState(EventKey::F1), KeyState::On);
-  EXPECT_THROW(con.readKey(), BasicError);
+  EXPECT_EQ(errorOf([&] { (void)con.readKey(); }), 11);
   EXPECT_EQ(calls, 2);
 }
 

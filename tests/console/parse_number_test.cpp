@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console/number_forms.h"
+#include "tests/support/error_of.h"
 
 namespace hestiva::console {
 namespace {
@@ -120,12 +121,7 @@ TEST(ScanNumberTest, BeyondTheSingleRangeIsOverflow) {
         "123456789012345678901234567890123456789012", "&H10000", "&O200000", "&HFFFFFFFFFFFF"}) {
     SCOPED_TRACE(text);
     EXPECT_TRUE(scanNumber(text).overflow);
-    try {
-      (void)parseNumber(text);
-      ADD_FAILURE() << "no error";
-    } catch (const BasicError& e) {
-      EXPECT_EQ(e.number, 6);
-    }
+    EXPECT_EQ(errorOf([&] { (void)parseNumber(text); }), 6);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/number_forms.h"
+#include "tests/support/error_of.h"
 
 namespace hestiva::console {
 namespace {
@@ -17,12 +18,7 @@ std::string format(std::string_view tmpl, std::initializer_list<Item> items) {
 }
 
 int errorOf(std::string_view tmpl, std::initializer_list<Item> items) {
-  try {
-    (void)format(tmpl, items);
-  } catch (const BasicError& e) {
-    return e.number;
-  }
-  return 0;
+  return console::errorOf([&] { (void)format(tmpl, items); });
 }
 
 struct NumberCase {

@@ -15,6 +15,7 @@
 #include "shell/session.h"
 #include "tests/elementfiles/example_house.h"
 #include "tests/support/console_fixture.h"
+#include "tests/support/error_of.h"
 
 namespace hestiva::elementfiles {
 namespace {
@@ -395,12 +396,7 @@ TEST_F(ElementFilesTest, ListingShowsSixNamesToALineAndOnlyOrdinaryFiles) {
 TEST_F(ElementFilesTest, ListingOfADirectoryWithoutFilesIsError53) {
   files.addFolder("SUBDIR");
   files.put(".hidden", "x");
-  try {
-    listDirectory(console, files);
-    ADD_FAILURE() << "no error";
-  } catch (const console::BasicError& e) {
-    EXPECT_EQ(e.number, 53);
-  }
+  EXPECT_EQ(console::errorOf([&] { listDirectory(console, files); }), 53);
 }
 
 }  // namespace

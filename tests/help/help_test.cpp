@@ -9,6 +9,7 @@
 
 #include "console/basic_error.h"
 #include "shell/run_state.h"
+#include "tests/support/error_of.h"
 #include "tests/support/pixels.h"
 #include "tests/support/screen_text.h"
 #include "tests/support/scripted_session.h"
@@ -137,12 +138,7 @@ TEST_F(Help, SavedPositionIsRoundedAndAnInvalidOneIsIllegalFunctionCall) {
     SCOPED_TRACE(::testing::Message() << "row " << row << ", column " << column);
     rig.state.cursorRow = row;
     rig.state.cursorColumn = column;
-    try {
-      showHelp(rig.session);
-      ADD_FAILURE() << "no error";
-    } catch (const console::BasicError& e) {
-      EXPECT_EQ(e.number, 5);
-    }
+    EXPECT_EQ(console::errorOf([&] { showHelp(rig.session); }), 5);
   }
 }
 

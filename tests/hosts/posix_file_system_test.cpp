@@ -21,6 +21,7 @@
 
 #include "console/basic_error.h"
 #include "console/text_file.h"
+#include "tests/support/error_of.h"
 #include "tests/support/memory_file_system.h"
 #include "tests/support/temp_directory.h"
 
@@ -29,14 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int errorOf(const std::function<void()>& step) {
-  try {
-    step();
-  } catch (const console::BasicError& e) {
-    return e.number;
-  }
-  return 0;
-}
+using console::errorOf;
 
 std::vector<std::string> sorted(std::vector<std::string> names) {
   std::sort(names.begin(), names.end());

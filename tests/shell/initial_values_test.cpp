@@ -10,6 +10,7 @@
 #include "console/text_file.h"
 #include "shell/run_state.h"
 #include "shell/shell.h"
+#include "tests/support/error_of.h"
 #include "tests/support/initial_values_file.h"
 #include "tests/support/memory_file_system.h"
 
@@ -34,12 +35,7 @@ class InitialValuesTest : public ::testing::Test {
   int readError() {
     RunState s;
     initializeRunState(s);
-    try {
-      readInitialValues(files, s);
-    } catch (const console::BasicError& e) {
-      return e.number;
-    }
-    return 0;
+    return console::errorOf([&] { readInitialValues(files, s); });
   }
   testing::MemoryFileSystem files;
 };

@@ -9,6 +9,7 @@
 
 #include "console/basic_error.h"
 #include "console/number_forms.h"
+#include "tests/support/error_of.h"
 
 namespace hestiva::shell {
 namespace {
@@ -169,14 +170,8 @@ TEST(TableIndex, RoundsAndRefusesIndexesBeyondTheTable) {
   EXPECT_EQ(tableIndex(Single(2), 2), 2u);
   EXPECT_EQ(tableIndex(Single(1.5f), 2), 2u);
   EXPECT_EQ(tableIndex(Single(0), 2), 0u);
-  for (float bad : {3.0f, -1.0f, 2.5f}) {
-    try {
-      tableIndex(Single(bad), 2);
-      ADD_FAILURE() << bad;
-    } catch (const console::BasicError& e) {
-      EXPECT_EQ(e.number, 9) << bad;
-    }
-  }
+  for (float bad : {3.0f, -1.0f, 2.5f})
+    EXPECT_EQ(console::errorOf([&] { (void)tableIndex(Single(bad), 2); }), 9) << bad;
 }
 
 }  // namespace
