@@ -37,10 +37,10 @@ TEST(BuildingScenario, LoadedBasementEntriesComeFirst) {
 }
 
 TEST(BuildingScenario, ChoicesOneAndTwoRunTheBasementModels) {
-  const ProgramRun run = runHestiva(
-      {.files = {{"HOUSE.DAT", houseWithBasementFirst()}},
-       .keys = "3e1{Enter}24{Enter}30{Enter}6{Enter}2{Enter}{Enter}{Enter}{Enter}0{Enter}"
-               "{Enter}0{Enter}"});
+  const ProgramRun run =
+      runHestiva({.files = {{"HOUSE.DAT", houseWithBasementFirst()}},
+                  .keys = "3e1{Enter}24{Enter}30{Enter}6{Enter}2{Enter*4}0{Enter}"
+                          "{Enter}0{Enter}"});
   const console::Screen& report = run.finalScreen;
   // The floor model filled entry 1; the wall model, with no counted foot of insulation and
   // the 6 ft class-1 rows, entry 2; the calculation then reports them both.

@@ -100,7 +100,7 @@ TEST_F(EditorTest, NewSurfaceGoesAfterTheBasementEntries) {
   EXPECT_EQ(row(11), padded(listRow(6, "Attic", "50.00", "25.00")));
   EXPECT_EQ(row(12), padded(" ( 7)  Other elements"));
   // Any negative number adds one; 4 and 5 still run the basement models.
-  EXPECT_FALSE(run(elementEditor, "e-7{Enter}{Enter}{Enter}{Enter}5{Enter}"));
+  EXPECT_FALSE(run(elementEditor, "e-7{Enter*4}5{Enter}"));
   EXPECT_EQ(st.surfaceCount, Single(7));
   EXPECT_EQ(st.surfaceName[7], "");
   EXPECT_EQ(row(1), padded("Enter width of basement            [      0.00 ] "));

@@ -67,7 +67,7 @@ TEST_F(LoadTest, FanQuestionAndVentilationRow) {
 
   // 100 CFM for 60 minutes: 6000 ft^3 spread over 24 hours.
   EXPECT_FALSE(run(newRunDialogue,
-                   "T{Enter}{Enter}100{Enter}60{Enter}{Enter}{Enter}{Enter}"
+                   "T{Enter}{Enter}100{Enter}60{Enter*4}"
                    "n{Enter}n{Enter}{Enter}"));
   EXPECT_EQ(row(9), padded("Forced ventilation          0.02        250.0        4.44      2.04"));
 }
@@ -97,7 +97,7 @@ TEST_F(LoadTest, BasementEntriesFromTheModels) {
 TEST_F(LoadTest, BasementQuestionsAskAtTheCursorInDisplayUnits) {
   st.unitSystem = 2;
   st.basementWidth = Single(2) * st.lengthFactor[2];
-  EXPECT_FALSE(run(newRunDialogue, "T{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}y{Enter}"));
+  EXPECT_FALSE(run(newRunDialogue, "T{Enter*6}y{Enter}"));
   EXPECT_EQ(row(8), padded("Do you want to consider basement floors? y"));
   // The question is cut to the template's 34-character field.
   EXPECT_EQ(row(9), padded("Enter width of basement            [      2.00 ] "));
@@ -129,7 +129,7 @@ TEST_F(LoadTest, ATwentyFourthSurfaceEndsTheLoopWithABeep) {
 TEST_F(LoadTest, MinusOneOpensTheHelpAtTheTitleAndTheSurfaceName) {
   // Each help page waits for a key; the question is then asked again.
   EXPECT_FALSE(run(newRunDialogue,
-                   "-1{Enter} House{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}"
+                   "-1{Enter} House{Enter*6}"
                    "n{Enter}n{Enter}-1{Enter} Wall{Enter}"));
   EXPECT_EQ(st.runTitle, "House");
   EXPECT_EQ(st.surfaceName[1], "Wall");
@@ -161,7 +161,7 @@ TEST_F(LoadTest, DivisionByZeroLeavesTheLoadsAlone) {
 TEST_F(LoadTest, ChartItems) {
   st.fanMinutesPerDay() = 60;
   EXPECT_FALSE(run(newRunDialogue,
-                   "House{Enter}1{Enter}100{Enter}{Enter}{Enter}{Enter}"
+                   "House{Enter}1{Enter}100{Enter*4}"
                    "{Enter}n{Enter}n{Enter}" +
                        std::string(kThreeSurfaces) + "y{Enter}"));
   EXPECT_EQ(st.chartTitle, "YEARLY HEAT LOAD");

@@ -73,16 +73,14 @@ TEST_F(PickerTest, CursorKeysMoveTheHighlight) {
   // clang-format off
   const Case cases[] = {
       {"{Down}", 2},
-      {"{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}"
-       "{Down}{Down}{Down}", 18},
-      {"{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}"
-       "{Down}{Down}{Down}{Down}", 19},
+      {"{Down*17}", 18},
+      {"{Down*18}", 19},
       {"{Up}", 36},
       {"{Up}{Down}", 1},
       {"{Up}{Up}", 35},
-      {"{Down}{Down}{Down}{Down}{Right}", 23},
-      {"{Down}{Down}{Down}{Down}{Right}{Right}", 5},
-      {"{Down}{Down}{Down}{Down}{Left}", 23},
+      {"{Down*4}{Right}", 23},
+      {"{Down*4}{Right}{Right}", 5},
+      {"{Down*4}{Left}", 23},
       {"{Up}{Right}", 18},
       {"{Up}{Left}", 18},
   };

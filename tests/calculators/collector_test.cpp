@@ -22,9 +22,7 @@ using testing::runHestiva;
 
 // Option 1 with every default (35,758,000 BTU a year), its chart reply "2" starting option 2
 // with the default collector, whose chart reply "5" starts collector sizing.
-constexpr const char* kAfterHotWaterAndFlux =
-    "{Enter}1{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}"
-    "2{Enter}{Enter}{Enter}{Enter}5{Enter}";
+constexpr const char* kAfterHotWaterAndFlux = "{Enter}1{Enter*12}2{Enter*4}5{Enter}";
 
 const std::string kLoadQuestion = "Calculate for Hot water(W) or Heat load(H)  [ W ]? ";
 const std::string kCaseQuestion = "Calculate for (W)orst case or (A)verage  [ A ]  ? ";
@@ -106,11 +104,9 @@ TEST(CollectorSizingOption, ThePanelCountDropsTheFraction) {
 TEST(CollectorSizingOption, ANegativeEnergyCutsThePanelsTowardsZeroInSquareFeetAlways) {
   // Outlet 50 below inlet 140 gives -20,558,000 BTU a year; metric units chosen at the
   // efficiency question change nothing, the area is in square feet; -1.28 panels shows -1.
-  const auto run = runHestiva(
-      {.welcomeKey = "",
-       .keys =
-           "{Enter}1{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}140{Enter}50{Enter}{Enter}"
-           "{Enter}2{Enter}{Enter}{Enter}{Enter}5{Enter}{F6}{Enter}{Enter}{Enter}"});
+  const auto run =
+      runHestiva({.welcomeKey = "",
+                  .keys = "{Enter}1{Enter*8}140{Enter}50{Enter*3}2{Enter*4}5{Enter}{F6}{Enter*3}"});
   EXPECT_EQ(run.state.hotWaterAnnualEnergy, Single(-20558000.0f));
   EXPECT_EQ(run.state.unitSystem, Single(2));
   EXPECT_EQ(run.finalRow(15), "Estimated collector size needed is -38.44094  ft^2");

@@ -24,7 +24,7 @@ using testing::upTo;
 constexpr int kOption = 1;
 // The questions of option 1 answered with their defaults: the seven uses and the other use; then
 // also the two temperatures; then also the fuel (empty: gas) and the price.
-const std::string kEightUses = "{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}";
+const std::string kEightUses = "{Enter*8}";
 const std::string kUsesAndTemperatures = kEightUses + "{Enter}{Enter}";
 const std::string kAllDefaults = kUsesAndTemperatures + "{Enter}{Enter}";
 
@@ -83,10 +83,9 @@ TEST(HotWaterOption, UnknownFuelAsksAgainOnTheNextLine) {
 
 TEST(HotWaterOption, TypedAnswersAreKeptAsTheNextDefaults) {
   // Option 1 twice: the second run offers the first run's answers.
-  const auto run =
-      runHestiva({.option = kOption,
-                  .keys = "10{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}100{Enter}45{Enter}"
-                          "130{Enter}o{Enter}1.25{Enter}1{Enter}"});
+  const auto run = runHestiva({.option = kOption,
+                               .keys = "10{Enter*7}100{Enter}45{Enter}"
+                                       "130{Enter}o{Enter}1.25{Enter}1{Enter}"});
   EXPECT_EQ(run.finalRow(3), promptRow("BATH/SHOWER", "10.00"));
   const shell::RunState& st = run.state;
   EXPECT_EQ(st.weeklyUses[1], Single(10));
@@ -161,8 +160,7 @@ TEST(HotWaterOption, MetricVolumesAndTemperatures) {
 
 TEST(HotWaterOption, F6DuringTheOtherUseTakesTheAnswerInLiters) {
   // Offered as 50 gallons; after F6 the accepted 50 is read as liters.
-  const auto run = runHestiva(
-      {.option = kOption, .keys = "{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{F6}{Enter}"});
+  const auto run = runHestiva({.option = kOption, .keys = "{Enter*7}{F6}{Enter}"});
   EXPECT_EQ(run.finalRow(10), promptRow("OTHER HOT WATER USAGE", "50.00"));
   EXPECT_EQ(console::freeForm(run.state.weeklyUses[8]), " 13.1925");
   EXPECT_NE(run.finalRow(12).find(" liters"), std::string::npos) << run.finalRow(12);

@@ -85,8 +85,7 @@ TEST(InvestmentOption, TheQuestionsAndTheirFuelQuestions) {
 }
 
 TEST(InvestmentOption, AFuelReplyThatIsNoFuelIsAskedAgain) {
-  const auto run = runHestiva(
-      {.option = kOption, .keys = "{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}water{Enter}{Enter}"});
+  const auto run = runHestiva({.option = kOption, .keys = "{Enter*6}water{Enter}{Enter}"});
   // An empty reply means gas: 7.5 dollars per 100 cubic feet is 7500 dollars per million BTU.
   EXPECT_EQ(run.state.fuelType, Single(3));
   EXPECT_EQ(run.state.heatingPricePerMillionBtu, Single(7500));
@@ -95,8 +94,7 @@ TEST(InvestmentOption, AFuelReplyThatIsNoFuelIsAskedAgain) {
 }
 
 TEST(InvestmentOption, GasIsPricedPerThousandCubicFeet) {
-  const auto run = runHestiva(
-      {.option = kOption, .keys = "{Enter}{Enter}{Enter}{Enter}{Enter}0.59{Enter}g{Enter}{F3}"});
+  const auto run = runHestiva({.option = kOption, .keys = "{Enter*5}0.59{Enter}g{Enter}{F3}"});
   EXPECT_EQ(run.state.heatingPricePerMillionBtu, Single(590));
   EXPECT_EQ(run.state.heatingCost, Single(0.59f));
 }

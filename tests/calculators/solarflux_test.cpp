@@ -144,7 +144,7 @@ TEST(SolarFluxOption, ChartRepliesNoAndAnOptionNumber) {
     EXPECT_NE(run.finalRow(22).find("Choose an option:"), std::string::npos) << run.finalRow(22);
   }
   {
-    const auto run = runHestiva({.option = kOption, .keys = "{Enter}{Enter}{Enter}{Enter}"});
+    const auto run = runHestiva({.option = kOption, .keys = "{Enter*4}"});
     EXPECT_NE(run.finalRow(22).find("Choose an option:"), std::string::npos) << run.finalRow(22);
   }
   {

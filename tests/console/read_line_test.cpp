@@ -188,7 +188,7 @@ TEST_F(ReadLineTest, TabInsertsSpacesToTheNextColumnThatIsAMultipleOf8) {
 }
 
 TEST_F(ReadLineTest, DeletingBlanksTheCellsTheReplyLeft) {
-  keys("abcdef{Left}{Left}{Left}{Left}{Del}{Del}{Enter}");
+  keys("abcdef{Left*4}{Del}{Del}{Enter}");
   con.readLine("", kText);
   EXPECT_EQ(row(1), "? abef" + spaces(74));
 }

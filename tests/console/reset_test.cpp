@@ -170,7 +170,7 @@ TEST(ConsoleReset, HestivaAfterAnEndedSessionShowsWhatItShowsOnANewConsole) {
   // The welcome picture, the main menu, help, option 1's questions with a reply edited and a
   // key refused (Home), its chart, and the normal end.
   const std::string keys =
-      " {F1}{Esc}1{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}"
+      " {F1}{Esc}1{Enter*10}"
       "gx{Left}{Del}{Home}{Enter}{Enter}{Enter}y{Enter} {F10}y{Enter}";
   const hestiva::testing::ProgramRun expected =
       hestiva::testing::runHestiva({.welcomeKey = "", .keys = keys});

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "tests/support/recording_host.h"
 
 namespace hestiva::hosts {
 namespace {
@@ -28,6 +29,24 @@ TEST(ScriptHostTest, ParsesAReadableKeyScript) {
   EXPECT_THROW(parseKeys("{Nope}"), std::invalid_argument);
   EXPECT_THROW(parseKeys("{F1"), std::invalid_argument);
   EXPECT_THROW(parseKeys("{Chr-256}"), std::invalid_argument);
+}
+
+// The tests' own notation on top of the script host's: a key in braces with a count.
+TEST(RecordingHostTest, AKeyWithACountIsThatKeyTypedSoManyTimes) {
+  using testing::expandKeyScript;
+  EXPECT_EQ(expandKeyScript("{Enter*3}"), "{Enter}{Enter}{Enter}");
+  EXPECT_EQ(expandKeyScript("1{Bksp*2}x{F2*1}y"), "1{Bksp}{Bksp}x{F2}y");
+  EXPECT_EQ(expandKeyScript("a{Down*0}b"), "ab");
+  // Everything else is left for parseKeys, broken names included.
+  EXPECT_EQ(expandKeyScript("12{Enter}}*3{LBrace}{F1"), "12{Enter}}*3{LBrace}{F1");
+  for (const char* bad : {"{Enter*}", "{Enter*x}", "{Enter*-1}", "{Enter*1000}"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_THROW(expandKeyScript(bad), std::invalid_argument);
+  }
+  EXPECT_THROW(parseKeys(expandKeyScript("{*2}")), std::invalid_argument);
+  testing::RecordingHost host("{Enter*2}");
+  host.addKeys("{Esc*3}");
+  EXPECT_EQ(host.keysLeft(), 5u);
 }
 
 TEST(ScriptHostTest, DeliversKeysThenEndsTheScriptAtAWait) {

@@ -77,7 +77,7 @@ TEST(Prompt, RepliesToAQuestion) {
       {"{Ctrl-A}{Bksp}7{Enter}", 7, "7", 0},
       {"5{Nul}6{Enter}", 5, "5@6", 0},                  // the NUL key is character 0
       {"{Bksp}{F4}{Home}{Up}{Del}7{Enter}", 7, "7", 5},  // refused keys beep
-      {"1234567890{Bksp}{Bksp}{Bksp}{Bksp}{Bksp}{Bksp}{Bksp}{Bksp}{Bksp}{Bksp}{Bksp}{Enter}", 450, "", 1},
+      {"1234567890{Bksp*11}{Enter}", 450, "", 1},
   };
   // clang-format on
   for (const Case& c : cases) {
