@@ -8,11 +8,13 @@
 #include "console/number_forms.h"
 #include "shell/run_state.h"
 #include "tests/support/error_of.h"
+#include "tests/support/table_cases.h"
 
 namespace hestiva::building {
 namespace {
 
 using console::Single;
+using hestiva::testing::forEachCase;
 
 class BasementTest : public ::testing::Test {
  protected:
@@ -60,12 +62,13 @@ TEST_F(BasementTest, BandEdgesBelongToTheUpperBand) {
       {26.0f, 3, 4, 4},    {29.99f, 3, 4, 4},   {30.0f, 4, 4, 4},  {100.0f, 4, 4, 4},
   };
   // clang-format on
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.value);
-    EXPECT_EQ(widthBand(c.value), c.width);
-    EXPECT_EQ(depthBand(c.value), c.depth);
-    EXPECT_EQ(insulationClass(c.value), c.insulation);
-  }
+  forEachCase(
+      cases, [](const Case& c) { return c.value; },
+      [&](const Case& c) {
+        EXPECT_EQ(widthBand(c.value), c.width);
+        EXPECT_EQ(depthBand(c.value), c.depth);
+        EXPECT_EQ(insulationClass(c.value), c.insulation);
+      });
 }
 
 TEST_F(BasementTest, FloorOf24By30Feet6FeetDeep) {
@@ -104,13 +107,14 @@ TEST_F(BasementTest, WallModelFigures) {
       {"insulation deeper than the wall", 7.0f, 9.0f, 11.0f, " 20.115", 7.0f},
   };
   // clang-format on
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    wall(24, 30, c.depth, c.insulation, c.rValue);
-    const console::Item r[] = {st.belowGradeWallRValue};
-    EXPECT_EQ(console::formatTemplate("###.###", r), c.rText);
-    EXPECT_EQ(st.insulationDepth, Single(c.insulationAfter));
-  }
+  forEachCase(
+      cases, [](const Case& c) { return c.what; },
+      [&](const Case& c) {
+        wall(24, 30, c.depth, c.insulation, c.rValue);
+        const console::Item r[] = {st.belowGradeWallRValue};
+        EXPECT_EQ(console::formatTemplate("###.###", r), c.rText);
+        EXPECT_EQ(st.insulationDepth, Single(c.insulationAfter));
+      });
   EXPECT_EQ(st.belowGradeWallArea, Single(756));
   wall(24, 30, 8, 4, 11);
   EXPECT_EQ(console::freeForm(st.belowGradeWallRValue), " 14.862");

@@ -12,11 +12,13 @@
 #include "tests/building/building_keys.h"
 #include "tests/support/screen_text.h"
 #include "tests/support/scripted_session.h"
+#include "tests/support/table_cases.h"
 
 namespace hestiva::building::test {
 namespace {
 
 using console::Single;
+using hestiva::testing::forEachCase;
 using testing::padded;
 using testing::row;
 
@@ -215,10 +217,9 @@ TEST_F(EditorTest, ChoicesAreTakenToTheNearestWholeNumberFirst) {
       {3.0f, 0, ListAction::EditEntry},      {0.5f, 0, ListAction::FloorModel},
   };
   // clang-format on
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.choice);
-    EXPECT_EQ(listAction(c.choice, c.basementSlot, 5), c.action);
-  }
+  forEachCase(
+      cases, [](const Case& c) { return c.choice; },
+      [&](const Case& c) { EXPECT_EQ(listAction(c.choice, c.basementSlot, 5), c.action); });
 }
 
 TEST_F(EditorTest, LoadedBuildingWithBasementSlotZero) {

@@ -13,12 +13,14 @@
 #include "tests/support/error_of.h"
 #include "tests/support/screen_text.h"
 #include "tests/support/scripted_session.h"
+#include "tests/support/table_cases.h"
 
 namespace hestiva::building::test {
 namespace {
 
 using console::KeyState;
 using console::Single;
+using hestiva::testing::forEachCase;
 using testing::padded;
 using testing::row;
 
@@ -85,11 +87,12 @@ TEST_F(PickerTest, CursorKeysMoveTheHighlight) {
       {"{Up}{Left}", 18},
   };
   // clang-format on
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.keys);
-    EXPECT_FALSE(pick(c.keys));
-    EXPECT_EQ(highlighted(), c.material);
-  }
+  forEachCase(
+      cases, [](const Case& c) { return c.keys; },
+      [&](const Case& c) {
+        EXPECT_FALSE(pick(c.keys));
+        EXPECT_EQ(highlighted(), c.material);
+      });
 }
 
 TEST_F(PickerTest, EqualsAtOnceReturnsZero) {

@@ -12,11 +12,13 @@
 #include "tests/support/error_of.h"
 #include "tests/support/program.h"
 #include "tests/support/screen_text.h"
+#include "tests/support/table_cases.h"
 
 namespace hestiva::calculators {
 namespace {
 
 using console::Single;
+using hestiva::testing::forEachCase;
 using testing::promptRow;
 using testing::runHestiva;
 
@@ -78,12 +80,12 @@ TEST(CollectorSizingOption, AnEfficiencyAboveOneIsAPercentage) {
     float stored;
   };
   const Case cases[] = {{"75", 0.75f}, {"1", 1}, {"1.5", 0.015f}, {".5", 0.5f}};
-  for (const Case& c : cases) {
+  forEachCase(cases, &Case::reply, [&](const Case& c) {
     // No flux yet: the option ends in error 11 after storing the efficiency.
     const auto run = runHestiva(
         {.welcomeKey = "", .keys = std::string("{Enter}5") + c.reply + "{Enter}{Enter}{Enter}"});
     EXPECT_EQ(run.state.collectorEfficiency, Single(c.stored)) << c.reply;
-  }
+  });
 }
 
 TEST(CollectorSizingOption, WithoutSolarFluxTheAreaIsADivisionByZero) {
@@ -136,11 +138,11 @@ TEST(CollectorArithmetic, FluxAreaAndPanels) {
   };
   // In single precision the last product of the average case rounds up to 66.86308.
   const Case cases[] = {{1952.25f, " 66.86308", 2}, {1276, " 102.2989", 3}};
-  for (const Case& c : cases) {
+  forEachCase(cases, &Case::flux, [&](const Case& c) {
     const Single area = collectorArea(35758000, c.flux, 0.75f);
     EXPECT_EQ(console::freeForm(area), c.area);
     EXPECT_EQ(panelCount(area), Single(c.panels));
-  }
+  });
   EXPECT_EQ(collectorArea(0, 1276, 0.75f), Single(0)) << "no energy: no collector";
   const auto errorOf = [](Single flux, Single efficiency) {
     return console::errorOf([&] { (void)collectorArea(35758000, flux, efficiency); });

@@ -11,11 +11,13 @@
 #include "tests/support/initial_values_file.h"
 #include "tests/support/program.h"
 #include "tests/support/screen_text.h"
+#include "tests/support/table_cases.h"
 
 namespace hestiva::calculators {
 namespace {
 
 using console::Single;
+using hestiva::testing::forEachCase;
 using testing::promptRow;
 using testing::runHestiva;
 using testing::upTo;
@@ -63,13 +65,13 @@ TEST(HotWaterOption, FuelRepliesByTheirInitial) {
                         {"Oil", 2, "$/gal"},
                         {"g", 3, "$/100 ft^3"},
                         {"Propane", 4, "$/gal"}};
-  for (const Case& c : cases) {
+  forEachCase(cases, &Case::reply, [&](const Case& c) {
     const auto run =
         runHestiva({.option = kOption, .keys = kUsesAndTemperatures + c.reply + "{Enter}"});
     EXPECT_EQ(run.state.fuelType, Single(c.fuelType)) << c.reply;
     EXPECT_EQ(run.finalRow(17), std::string("Enter fuel cost (") + c.costUnit + ")  [   .35 ]")
         << c.reply;
-  }
+  });
 }
 
 TEST(HotWaterOption, UnknownFuelAsksAgainOnTheNextLine) {
@@ -229,15 +231,16 @@ TEST(HotWaterArithmetic, WeeklyGallonsEnergyAndCost) {
       {false, 0.013f, 35758, "464.854", "  182.70"},  // gas
       {true, 0.293f, 33158, "9715.294", " 3420.35"},  // electricity: the smaller allowance
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.electricity ? "electricity" : "gas");
-    const Single energy = withStandbyEnergy(28158, c.electricity);
-    EXPECT_EQ(energy, Single(c.annualEnergy));
-    const Single fuelUnits = energy * Single(c.fuelPerThousandBtu);
-    EXPECT_EQ(console::freeForm(fuelUnits), std::string(" ") + c.fuelUnits);
-    const std::array<console::Item, 1> cost{yearlyWaterCost(fuelUnits, 0.35f)};
-    EXPECT_EQ(console::formatTemplate("#####.##", cost), c.cost);
-  }
+  forEachCase(
+      cases, [](const Case& c) { return c.electricity ? "electricity" : "gas"; },
+      [&](const Case& c) {
+        const Single energy = withStandbyEnergy(28158, c.electricity);
+        EXPECT_EQ(energy, Single(c.annualEnergy));
+        const Single fuelUnits = energy * Single(c.fuelPerThousandBtu);
+        EXPECT_EQ(console::freeForm(fuelUnits), std::string(" ") + c.fuelUnits);
+        const std::array<console::Item, 1> cost{yearlyWaterCost(fuelUnits, 0.35f)};
+        EXPECT_EQ(console::formatTemplate("#####.##", cost), c.cost);
+      });
   EXPECT_EQ(yearlyWaterCost(0, 0.35f), Single(20)) << "20 dollars a year whatever the fuel";
 }
 

@@ -10,11 +10,13 @@
 #include "shell/run_state.h"
 #include "tests/support/program.h"
 #include "tests/support/screen_text.h"
+#include "tests/support/table_cases.h"
 
 namespace hestiva::calculators {
 namespace {
 
 using console::Single;
+using hestiva::testing::forEachCase;
 using testing::promptRow;
 using testing::runHestiva;
 using testing::upTo;
@@ -182,13 +184,12 @@ TEST(InvestmentArithmetic, TheExampleYearByYear) {
     std::string text = console::formatTemplate("########.##", item);
     return text.substr(text.find_first_not_of(' '));
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.year);
+  forEachCase(cases, &Case::year, [&](const Case& c) {
     const InvestmentYear year = investmentYear(c.year, rates, yearlySavings, 450);
     EXPECT_EQ(money(year.savingsPresentValue), c.savings);
     EXPECT_EQ(money(year.capitalPresentValue), c.capital);
     EXPECT_EQ(money(year.netSavings), c.net);
-  }
+  });
 }
 
 TEST(InvestmentArithmetic, EqualRatesAndThePaybackYear) {
@@ -206,11 +207,11 @@ TEST(InvestmentArithmetic, EqualRatesAndThePaybackYear) {
       {{-1, 0, -1, -1, -1, -1, -1, -1, -1, 5}, 10},
       {{-1, 0, -1, -1, -1, -1, -1, -1, -1, 0}, 0},  // 0 is not positive
   };
-  for (const Case& c : cases) {
+  forEachCase(cases, &Case::net, [&](const Case& c) {
     std::array<Single, 11> net{};
     for (std::size_t n = 1; n <= 10; ++n) net[n] = c.net[n - 1];
     EXPECT_EQ(firstPositiveYear(net), c.firstPositive);
-  }
+  });
 }
 
 }  // namespace

@@ -9,11 +9,13 @@
 #include "tests/support/initial_values_file.h"
 #include "tests/support/program.h"
 #include "tests/support/screen_text.h"
+#include "tests/support/table_cases.h"
 
 namespace hestiva::calculators {
 namespace {
 
 using console::Single;
+using hestiva::testing::forEachCase;
 using testing::promptRow;
 using testing::runHestiva;
 using testing::upTo;
@@ -51,10 +53,15 @@ TEST(HourlyFlux, MonthlySumsAtLatitude39) {
       {0, 0, {780, 1170, 1660, 2137, 2404, 2485, 2401, 2127, 1658, 1142, 768, 642}},
   };
   // clang-format on
-  for (const Case& c : cases) {
-    EXPECT_EQ(monthlyFlux(39, c.tilt, c.azimuth), c.expected)
-        << "tilt " << c.tilt << ", azimuth " << c.azimuth;
-  }
+  forEachCase(
+      cases,
+      [](const Case& c) {
+        return ::testing::Message() << "tilt " << c.tilt << ", azimuth " << c.azimuth;
+      },
+      [&](const Case& c) {
+        EXPECT_EQ(monthlyFlux(39, c.tilt, c.azimuth), c.expected)
+            << "tilt " << c.tilt << ", azimuth " << c.azimuth;
+      });
 }
 
 TEST(HourlyFlux, JanuaryHoursFromMorningToEvening) {
@@ -75,9 +82,9 @@ TEST(HourlyFlux, RoundingOfAnHourValue) {
     float expected;
   };
   const Case cases[] = {{322.5f, 322}, {322.52f, 323}, {0.49f, 0}, {-0.7f, 0}, {0.51f, 1}, {-3, 0}};
-  for (const Case& c : cases) {
+  forEachCase(cases, &Case::value, [&](const Case& c) {
     EXPECT_EQ(roundedHourValue(c.value), Single(c.expected)) << c.value;
-  }
+  });
 }
 
 // The option the tests start from the main menu.

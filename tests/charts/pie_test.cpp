@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "console/basic_error.h"
@@ -12,6 +13,7 @@
 #include "tests/support/pixels.h"
 #include "tests/support/screen_text.h"
 #include "tests/support/scripted_session.h"
+#include "tests/support/table_cases.h"
 
 namespace hestiva::charts {
 namespace {
@@ -212,27 +214,32 @@ TEST_F(PieChart, ClosingKeyGivesPendingOptionAndLeavesTheClearedWideScreen) {
     console::KeyPress press;
     float option;
   };
-  for (const Case& c : {Case{console::KeyPress::character('3'), 3.0f},
-                        Case{console::KeyPress::character('9'), 9.0f},
-                        Case{console::KeyPress::character('\r'), 0.0f},
-                        Case{console::KeyPress::character('a'), 0.0f},
-                        Case{console::KeyPress::extended(72), 0.0f}}) {
-    ScriptedSession r{Routines::None};
-    r.state.chartTitle = "T";
-    r.state.chartCount = 1;
-    r.state.pieLabel[1] = "A";
-    r.state.pieValue[1] = 1.0f;
-    r.state.pendingOption = 7;
-    r.host.addKeys(std::vector<console::KeyPress>{c.press});
-    drawPieChart(r.session);
-    EXPECT_EQ(r.state.pendingOption.value(), c.option) << "key code " << int(c.press.code);
-    const console::Screen& s = r.console.screen();
-    EXPECT_EQ(s.mode, ScreenMode::Graphics640);
-    EXPECT_EQ(s.width, 80);
-    EXPECT_EQ(s.pixelWidth, 640);
-    EXPECT_TRUE(std::all_of(s.pixels.begin(), s.pixels.end(), [](auto p) { return p == 0; }));
-    for (int line = 1; line <= 25; ++line) EXPECT_EQ(row(s, line), padded("", 80));
-  }
+  forEachCase(
+      {Case{console::KeyPress::character('3'), 3.0f}, Case{console::KeyPress::character('9'), 9.0f},
+       Case{console::KeyPress::character('\r'), 0.0f},
+       Case{console::KeyPress::character('a'), 0.0f}, Case{console::KeyPress::extended(72), 0.0f}},
+      [](const Case& c) {
+        return std::tuple(
+            c.press.kind == console::KeyPress::Kind::Extended ? "extended" : "character",
+            int{c.press.code});
+      },
+      [&](const Case& c) {
+        ScriptedSession r{Routines::None};
+        r.state.chartTitle = "T";
+        r.state.chartCount = 1;
+        r.state.pieLabel[1] = "A";
+        r.state.pieValue[1] = 1.0f;
+        r.state.pendingOption = 7;
+        r.host.addKeys(std::vector<console::KeyPress>{c.press});
+        drawPieChart(r.session);
+        EXPECT_EQ(r.state.pendingOption.value(), c.option) << "key code " << int(c.press.code);
+        const console::Screen& s = r.console.screen();
+        EXPECT_EQ(s.mode, ScreenMode::Graphics640);
+        EXPECT_EQ(s.width, 80);
+        EXPECT_EQ(s.pixelWidth, 640);
+        EXPECT_TRUE(std::all_of(s.pixels.begin(), s.pixels.end(), [](auto p) { return p == 0; }));
+        for (int line = 1; line <= 25; ++line) EXPECT_EQ(row(s, line), padded("", 80));
+      });
 }
 
 TEST_F(PieChart, ZeroTotalIsDivisionByZeroOnAnEightyColumnTextScreen) {

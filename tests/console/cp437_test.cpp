@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/table_cases.h"
+
 namespace hestiva::console {
 namespace {
+
+using hestiva::testing::forEachCase;
 
 TEST(Cp437, SymbolsTheScreensUse) {
   struct Case {
@@ -16,9 +20,9 @@ TEST(Cp437, SymbolsTheScreensUse) {
                         {188, U'\u255D'}, {205, U'\u2550'}, {186, U'\u2551'}, {196, U'\u2500'},
                         {179, U'\u2502'}, {218, U'\u250C'}, {217, U'\u2518'}, {1, U'\u263A'},
                         {127, U'\u2302'}, {255, U'\u00A0'}, {0, U' '}};
-  for (const auto& c : cases) {
-    EXPECT_EQ(cp437ToUnicode(c.code), c.unicode) << int{c.code};
-  }
+  forEachCase(
+      cases, [](const auto& c) { return int{c.code}; },
+      [&](const auto& c) { EXPECT_EQ(cp437ToUnicode(c.code), c.unicode) << int{c.code}; });
 }
 
 TEST(Cp437, EveryCodeAboveZeroRoundTrips) {

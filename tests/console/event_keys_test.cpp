@@ -12,8 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/table_cases.h"
+
 namespace hestiva::console::testing {
 namespace {
+
+using hestiva::testing::forEachCase;
 
 // clang-format off
 const std::map<std::string, EventKey> kNames = {
@@ -216,11 +220,13 @@ const Case kCases[] = {
 // clang-format on
 
 TEST(EventKeysTest, TransitionTable) {
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(std::string(c.rule) + "\n  script: " + c.script);
-    Rig rig(c.handlers);
-    EXPECT_EQ(rig.run(c.script), c.trace);
-  }
+  forEachCase(
+      kCases,
+      [](const Case& c) { return ::testing::Message() << c.rule << "\n  script: " << c.script; },
+      [&](const Case& c) {
+        Rig rig(c.handlers);
+        EXPECT_EQ(rig.run(c.script), c.trace);
+      });
 }
 
 TEST(EventKeysTest, ScanCodes) {
@@ -238,10 +244,9 @@ TEST(EventKeysTest, ScanCodes) {
       {82, std::nullopt}, {83, std::nullopt}, {58, std::nullopt}, {69, std::nullopt},
       {3, std::nullopt}};
   // clang-format on
-  for (const ScanCase& c : cases) {
-    SCOPED_TRACE(static_cast<int>(c.scanCode));
-    EXPECT_EQ(eventKeyOfScanCode(c.scanCode), c.key);
-  }
+  forEachCase(
+      cases, [](const ScanCase& c) { return int{c.scanCode}; },
+      [&](const ScanCase& c) { EXPECT_EQ(eventKeyOfScanCode(c.scanCode), c.key); });
 }
 
 }  // namespace

@@ -13,9 +13,12 @@
 
 #include "console/number_forms.h"
 #include "tests/support/error_of.h"
+#include "tests/support/table_cases.h"
 
 namespace hestiva::console {
 namespace {
+
+using hestiva::testing::forEachCase;
 
 std::string describe(float v) {
   std::ostringstream s;
@@ -82,9 +85,9 @@ const Case kCases[] = {
 // clang-format on
 
 TEST(FreeFormTest, TableOfValues) {
-  for (const Case& c : kCases) {
+  forEachCase(kCases, &Case::value, [&](const Case& c) {
     EXPECT_EQ(freeForm(Single(c.value)), c.text) << describe(c.value);
-  }
+  });
 }
 
 // The number's range ends below 2^127: the IEEE values from there up have no text either.
@@ -147,10 +150,12 @@ TEST(NumformsToolTest, AnswersOneLinePerQuestion) {
 
   std::istringstream lines(output);
   std::string line;
-  for (const auto& c : cases) {
-    ASSERT_TRUE(std::getline(lines, line)) << c.first;
-    EXPECT_EQ(line, c.second) << "question \"" << c.first << "\"";
-  }
+  forEachCase(
+      cases, [](const auto& c) { return c.first; },
+      [&](const auto& c) {
+        ASSERT_TRUE(std::getline(lines, line)) << c.first;
+        EXPECT_EQ(line, c.second) << "question \"" << c.first << "\"";
+      });
   EXPECT_FALSE(std::getline(lines, line)) << "extra line: " << line;
 }
 

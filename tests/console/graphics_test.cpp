@@ -7,10 +7,12 @@
 #include "console/basic_error.h"
 #include "tests/support/console_fixture.h"
 #include "tests/support/error_of.h"
+#include "tests/support/table_cases.h"
 
 namespace hestiva::console::testing {
 namespace {
 
+using hestiva::testing::forEachCase;
 using GraphicsTest = hestiva::testing::ConsoleTest;
 using hestiva::testing::spaces;
 using Pos = std::pair<int, int>;
@@ -253,28 +255,29 @@ TEST(GraphicsPages, EveryPageIsBlankInTheFillAttributeAfterAWidthOrModeChange) {
        },
        80, 4, 7},
   };
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.change);
-    hestiva::testing::RecordingHost host;
-    Console con(host);
-    con.setColor(2, 3);
-    for (int p = 0; p < 4; ++p) {
-      con.setScreenMode(0, 0, p, p);
-      con.writeText("written on the page");
-    }
-    con.setScreenMode(0, 0, 0, 0);
-    k.run(con);
-    const Screen& s = con.screen();
-    EXPECT_EQ(s.width, k.width);
-    for (std::size_t p = 0; p < 8; ++p) {
-      const std::size_t size = p < k.pages ? static_cast<std::size_t>(25 * k.width) : 0;
-      ASSERT_EQ(s.pages[p].size(), size) << "page " << p;
-      const bool blank = std::all_of(s.pages[p].begin(), s.pages[p].end(), [&](Cell cell) {
-        return cell == Cell{' ', k.attr};
+  forEachCase(
+      cases, [](const Case& k) { return k.change; },
+      [&](const Case& k) {
+        hestiva::testing::RecordingHost host;
+        Console con(host);
+        con.setColor(2, 3);
+        for (int p = 0; p < 4; ++p) {
+          con.setScreenMode(0, 0, p, p);
+          con.writeText("written on the page");
+        }
+        con.setScreenMode(0, 0, 0, 0);
+        k.run(con);
+        const Screen& s = con.screen();
+        EXPECT_EQ(s.width, k.width);
+        for (std::size_t p = 0; p < 8; ++p) {
+          const std::size_t size = p < k.pages ? static_cast<std::size_t>(25 * k.width) : 0;
+          ASSERT_EQ(s.pages[p].size(), size) << "page " << p;
+          const bool blank = std::all_of(s.pages[p].begin(), s.pages[p].end(), [&](Cell cell) {
+            return cell == Cell{' ', k.attr};
+          });
+          EXPECT_TRUE(blank) << "page " << p;
+        }
       });
-      EXPECT_TRUE(blank) << "page " << p;
-    }
-  }
 }
 
 TEST_F(GraphicsTest, BothGraphicsScreensEndInThe640DotModeAndReturnTo80Columns) {

@@ -6,10 +6,12 @@
 #include "console/basic_error.h"
 #include "tests/support/console_fixture.h"
 #include "tests/support/error_of.h"
+#include "tests/support/table_cases.h"
 
 namespace hestiva::console::testing {
 namespace {
 
+using hestiva::testing::forEachCase;
 using KeyboardTest = hestiva::testing::ConsoleTest;
 using hestiva::testing::spaces;
 
@@ -113,21 +115,23 @@ TEST_F(KeyboardTest, EventsAreServedInPressOrder) {
     const char* script;
     std::string order;
   };
-  for (const Case& c : {Case{"{F5}{F1}{F6}{Enter}", "516"}, Case{"{F6}{F1}{F5}{F1}{Enter}", "615"},
-                        Case{"{Down}{F2}{Enter}", "D2"}}) {
-    SCOPED_TRACE(c.script);
-    std::string order;
-    for (const EventKey k :
-         {EventKey::F1, EventKey::F2, EventKey::F5, EventKey::F6, EventKey::CursorDown}) {
-      const char mark = k == EventKey::CursorDown ? 'D' : static_cast<char>('0' + number(k));
-      con.setKeyHandler(k, [&order, mark] { order += mark; });
-      con.keyOn(k);
-    }
-    keys(c.script);
-    con.readLine("", kOneText);
-    con.dispatchEvents();
-    EXPECT_EQ(order, c.order);
-  }
+  forEachCase(
+      {Case{"{F5}{F1}{F6}{Enter}", "516"}, Case{"{F6}{F1}{F5}{F1}{Enter}", "615"},
+       Case{"{Down}{F2}{Enter}", "D2"}},
+      [](const Case& c) { return c.script; },
+      [&](const Case& c) {
+        std::string order;
+        for (const EventKey k :
+             {EventKey::F1, EventKey::F2, EventKey::F5, EventKey::F6, EventKey::CursorDown}) {
+          const char mark = k == EventKey::CursorDown ? 'D' : static_cast<char>('0' + number(k));
+          con.setKeyHandler(k, [&order, mark] { order += mark; });
+          con.keyOn(k);
+        }
+        keys(c.script);
+        con.readLine("", kOneText);
+        con.dispatchEvents();
+        EXPECT_EQ(order, c.order);
+      });
 }
 
 TEST_F(KeyboardTest, APressWhileItsHandlerRunsIsSwallowedAndServedRightAfter) {

@@ -6,9 +6,12 @@
 
 #include "console/number_forms.h"
 #include "tests/support/error_of.h"
+#include "tests/support/table_cases.h"
 
 namespace hestiva::console {
 namespace {
+
+using hestiva::testing::forEachCase;
 
 struct Case {
   const char* text;
@@ -94,8 +97,7 @@ const Case kCases[] = {
 // clang-format on
 
 TEST(ScanNumberTest, Grammar) {
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(std::string("text \"") + c.text + "\"");
+  forEachCase(kCases, &Case::text, [&](const Case& c) {
     const NumberScan s = scanNumber(c.text);
     EXPECT_EQ(std::bit_cast<std::uint32_t>(s.value), std::bit_cast<std::uint32_t>(c.value))
         << s.value << " wanted " << c.value;
@@ -103,7 +105,7 @@ TEST(ScanNumberTest, Grammar) {
     EXPECT_EQ(s.end, c.end);
     EXPECT_FALSE(s.overflow);
     EXPECT_EQ(parseNumber(c.text), Single(c.value));
-  }
+  });
 }
 
 TEST(ScanNumberTest, StartsAtTheGivenIndex) {

@@ -4,13 +4,17 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "console/number_forms.h"
 #include "tests/support/error_of.h"
+#include "tests/support/table_cases.h"
 
 namespace hestiva::console {
 namespace {
+
+using hestiva::testing::forEachCase;
 
 std::string format(std::string_view tmpl, std::initializer_list<Item> items) {
   const std::vector<Item> list(items);
@@ -96,11 +100,13 @@ const NumberCase kNumberCases[] = {
 // clang-format on
 
 TEST(PrintTemplateTest, NumericFields) {
-  for (const NumberCase& c : kNumberCases) {
-    EXPECT_EQ(format(c.tmpl, {Single(c.value)}), c.text)
-        << "template \"" << c.tmpl << "\" value " << c.value << " (bits " << std::hex
-        << std::bit_cast<std::uint32_t>(c.value) << ")";
-  }
+  forEachCase(
+      kNumberCases, [](const NumberCase& c) { return std::tuple(c.tmpl, c.value); },
+      [&](const NumberCase& c) {
+        EXPECT_EQ(format(c.tmpl, {Single(c.value)}), c.text)
+            << "template \"" << c.tmpl << "\" value " << c.value << " (bits " << std::hex
+            << std::bit_cast<std::uint32_t>(c.value) << ")";
+      });
 }
 
 TEST(PrintTemplateTest, TextFields) {

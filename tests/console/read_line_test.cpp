@@ -6,10 +6,12 @@
 
 #include "tests/support/console_fixture.h"
 #include "tests/support/error_of.h"
+#include "tests/support/table_cases.h"
 
 namespace hestiva::console::testing {
 namespace {
 
+using hestiva::testing::forEachCase;
 using ReadLineTest = hestiva::testing::ConsoleTest;
 using hestiva::testing::spaces;
 
@@ -36,18 +38,19 @@ TEST_F(ReadLineTest, NumberReplies) {
     const char* keys;
     float value;
   };
-  for (const Case& c :
-       {Case{"42{Enter}", 42.0f}, Case{"  42  {Enter}", 42.0f}, Case{"1e3{Enter}", 1000.0f},
-        Case{"{Enter}", 0.0f}, Case{"1 000{Enter}", 1000.0f}, Case{"-2.5{Enter}", -2.5f},
-        Case{"&H1F{Enter}", 31.0f}, Case{"7%{Enter}", 7.0f}, Case{"   {Enter}", 0.0f}}) {
-    SCOPED_TRACE(c.keys);
-    con.clearScreen();
-    keys(c.keys);
-    const std::vector<Item> values = con.readLine("Value", kNumber);
-    ASSERT_EQ(values.size(), 1u);
-    EXPECT_EQ(std::get<Single>(values[0]).value(), c.value);
-    EXPECT_EQ(cursor(), (std::pair{2, 1})) << "accepted at once, no redo";
-  }
+  forEachCase(
+      {Case{"42{Enter}", 42.0f}, Case{"  42  {Enter}", 42.0f}, Case{"1e3{Enter}", 1000.0f},
+       Case{"{Enter}", 0.0f}, Case{"1 000{Enter}", 1000.0f}, Case{"-2.5{Enter}", -2.5f},
+       Case{"&H1F{Enter}", 31.0f}, Case{"7%{Enter}", 7.0f}, Case{"   {Enter}", 0.0f}},
+      [](const Case& c) { return c.keys; },
+      [&](const Case& c) {
+        con.clearScreen();
+        keys(c.keys);
+        const std::vector<Item> values = con.readLine("Value", kNumber);
+        ASSERT_EQ(values.size(), 1u);
+        EXPECT_EQ(std::get<Single>(values[0]).value(), c.value);
+        EXPECT_EQ(cursor(), (std::pair{2, 1})) << "accepted at once, no redo";
+      });
 }
 
 TEST_F(ReadLineTest, TextReplies) {
@@ -55,18 +58,18 @@ TEST_F(ReadLineTest, TextReplies) {
     const char* keys;
     const char* text;
   };
-  for (const Case& c : {Case{"North wall{Enter}", "North wall"}, Case{"  Smith   {Enter}", "Smith"},
-                        Case{"\"Smith, John\"{Enter}", "Smith, John"},
-                        Case{"  \"  padded \"  {Enter}", "  padded "}, Case{"{Enter}", ""},
-                        Case{"MiXeD{Enter}", "MiXeD"}, Case{"\"open{Enter}", "open"}}) {
-    SCOPED_TRACE(c.keys);
-    con.clearScreen();
-    keys(c.keys);
-    const std::vector<Item> values = con.readLine("", kText);
-    ASSERT_EQ(values.size(), 1u);
-    EXPECT_EQ(std::get<std::string>(values[0]), c.text);
-    EXPECT_EQ(cursor(), (std::pair{2, 1}));
-  }
+  forEachCase(
+      {Case{"North wall{Enter}", "North wall"}, Case{"  Smith   {Enter}", "Smith"},
+       Case{"\"Smith, John\"{Enter}", "Smith, John"}, Case{"  \"  padded \"  {Enter}", "  padded "},
+       Case{"{Enter}", ""}, Case{"MiXeD{Enter}", "MiXeD"}, Case{"\"open{Enter}", "open"}},
+      &Case::keys, [&](const Case& c) {
+        con.clearScreen();
+        keys(c.keys);
+        const std::vector<Item> values = con.readLine("", kText);
+        ASSERT_EQ(values.size(), 1u);
+        EXPECT_EQ(std::get<std::string>(values[0]), c.text);
+        EXPECT_EQ(cursor(), (std::pair{2, 1}));
+      });
 }
 
 TEST_F(ReadLineTest, BadRepliesAreAskedAgain) {
@@ -75,19 +78,21 @@ TEST_F(ReadLineTest, BadRepliesAreAskedAgain) {
     std::vector<ItemKind> kinds;
   };
   const std::vector<ItemKind> twoNumbers = {ItemKind::Number, ItemKind::Number};
-  for (const Case& c : {Case{"1,2", kNumber}, Case{"abc", kNumber}, Case{"12abc", kNumber},
-                        Case{"Smith, John", kText}, Case{"\"quoted\" tail", kText},
-                        Case{"5", twoNumbers}, Case{"1,2,3", twoNumbers}}) {
-    SCOPED_TRACE(c.bad);
-    con.clearScreen();
-    keys(std::string(c.bad) + "{Enter}" + (c.kinds.size() == 2 ? "1,2" : "9") + "{Enter}");
-    const std::vector<Item> values = con.readLine("Q", c.kinds);
-    EXPECT_EQ(trimmed(1), "Q? " + std::string(c.bad));
-    EXPECT_EQ(trimmed(2), "?Redo from start");
-    EXPECT_EQ(trimmed(3), c.kinds.size() == 2 ? "Q? 1,2" : "Q? 9");
-    EXPECT_EQ(cursor(), (std::pair{4, 1}));
-    ASSERT_EQ(values.size(), c.kinds.size());
-  }
+  forEachCase(
+      {Case{"1,2", kNumber}, Case{"abc", kNumber}, Case{"12abc", kNumber},
+       Case{"Smith, John", kText}, Case{"\"quoted\" tail", kText}, Case{"5", twoNumbers},
+       Case{"1,2,3", twoNumbers}},
+      [](const Case& c) { return c.bad; },
+      [&](const Case& c) {
+        con.clearScreen();
+        keys(std::string(c.bad) + "{Enter}" + (c.kinds.size() == 2 ? "1,2" : "9") + "{Enter}");
+        const std::vector<Item> values = con.readLine("Q", c.kinds);
+        EXPECT_EQ(trimmed(1), "Q? " + std::string(c.bad));
+        EXPECT_EQ(trimmed(2), "?Redo from start");
+        EXPECT_EQ(trimmed(3), c.kinds.size() == 2 ? "Q? 1,2" : "Q? 9");
+        EXPECT_EQ(cursor(), (std::pair{4, 1}));
+        ASSERT_EQ(values.size(), c.kinds.size());
+      });
 }
 
 TEST_F(ReadLineTest, TooLargeANumberGivesOverflowBeforeTheRedo) {
@@ -115,27 +120,30 @@ TEST_F(ReadLineTest, EditingKeys) {
     const char* keys;
     const char* reply;
   };
-  for (const Case& c : {
-           Case{"abc{Left}{Left}X{Enter}", "aXc"},               // overwrite mode
-           Case{"abc{Left}{Left}{Ins}X{Enter}", "aXbc"},         // insert mode
-           Case{"abc{Left}{Left}{Ins}X{Left}Y{Enter}", "aYbc"},  // Left ends insert mode
-           Case{"abc{Left}{Left}{Ins}{Ins}X{Enter}", "aXc"},     // Ins toggles
-           Case{"abc{Bksp}{Enter}", "ab"}, Case{"abc{Left}{Left}{Bksp}{Enter}", "bc"},
-           Case{"{Bksp}a{Enter}", "a"}, Case{"abc{Left}{Left}{Del}{Enter}", "ac"},
-           Case{"abc{Del}{Enter}", "abc"}, Case{"abc{Esc}xy{Enter}", "xy"},
-           Case{"abcdef{Left}{Left}{Left}{Ctrl-End}{Enter}", "abc"},
-           Case{"ab{Left}{Left}{End}c{Enter}", "abc"},
-           Case{"ab{Left}{Left}{Left}{Right}{Right}{Right}c{Enter}", "abc"},
-           Case{"ab{Left}{Left}{Enter}", "ab"},            // Enter takes the whole reply
-           Case{"a{Home}{Up}{Ctrl-A}{F4}b{Enter}", "ab"},  // refused keys change nothing
-       }) {
-    SCOPED_TRACE(c.keys);
-    con.clearScreen();
-    keys(c.keys);
-    const std::vector<Item> values = con.readLine("", kText);
-    EXPECT_EQ(std::get<std::string>(values[0]), c.reply);
-    EXPECT_EQ(trimmed(1), "? " + std::string(c.reply)) << "the screen shows the reply as edited";
-  }
+  forEachCase(
+      {
+          Case{"abc{Left}{Left}X{Enter}", "aXc"},               // overwrite mode
+          Case{"abc{Left}{Left}{Ins}X{Enter}", "aXbc"},         // insert mode
+          Case{"abc{Left}{Left}{Ins}X{Left}Y{Enter}", "aYbc"},  // Left ends insert mode
+          Case{"abc{Left}{Left}{Ins}{Ins}X{Enter}", "aXc"},     // Ins toggles
+          Case{"abc{Bksp}{Enter}", "ab"}, Case{"abc{Left}{Left}{Bksp}{Enter}", "bc"},
+          Case{"{Bksp}a{Enter}", "a"}, Case{"abc{Left}{Left}{Del}{Enter}", "ac"},
+          Case{"abc{Del}{Enter}", "abc"}, Case{"abc{Esc}xy{Enter}", "xy"},
+          Case{"abcdef{Left}{Left}{Left}{Ctrl-End}{Enter}", "abc"},
+          Case{"ab{Left}{Left}{End}c{Enter}", "abc"},
+          Case{"ab{Left}{Left}{Left}{Right}{Right}{Right}c{Enter}", "abc"},
+          Case{"ab{Left}{Left}{Enter}", "ab"},            // Enter takes the whole reply
+          Case{"a{Home}{Up}{Ctrl-A}{F4}b{Enter}", "ab"},  // refused keys change nothing
+      },
+      [](const Case& c) { return c.keys; },
+      [&](const Case& c) {
+        con.clearScreen();
+        keys(c.keys);
+        const std::vector<Item> values = con.readLine("", kText);
+        EXPECT_EQ(std::get<std::string>(values[0]), c.reply);
+        EXPECT_EQ(trimmed(1), "? " + std::string(c.reply))
+            << "the screen shows the reply as edited";
+      });
 }
 
 TEST_F(ReadLineTest, RefusedKeysChirpInTwoTones) {
@@ -177,14 +185,15 @@ TEST_F(ReadLineTest, TabInsertsSpacesToTheNextColumnThatIsAMultipleOf8) {
     std::size_t spaces;  // what it inserts there
   };
   // From column 80 (a multiple of 8) the spaces go on over the row end to column 8 below.
-  for (const Case& c :
-       {Case{4, 4}, Case{7, 1}, Case{8, 8}, Case{9, 7}, Case{16, 8}, Case{79, 1}, Case{80, 8}}) {
-    SCOPED_TRACE(c.column);
-    con.clearScreen();
-    con.setCursor(5, c.column - 3);  // "? " and the opening quote come first
-    keys("\"{Tab}z\"{Enter}");
-    EXPECT_EQ(std::get<std::string>(con.readLine("", kText)[0]), spaces(c.spaces) + "z");
-  }
+  forEachCase(
+      {Case{4, 4}, Case{7, 1}, Case{8, 8}, Case{9, 7}, Case{16, 8}, Case{79, 1}, Case{80, 8}},
+      [](const Case& c) { return c.column; },
+      [&](const Case& c) {
+        con.clearScreen();
+        con.setCursor(5, c.column - 3);  // "? " and the opening quote come first
+        keys("\"{Tab}z\"{Enter}");
+        EXPECT_EQ(std::get<std::string>(con.readLine("", kText)[0]), spaces(c.spaces) + "z");
+      });
 }
 
 TEST_F(ReadLineTest, DeletingBlanksTheCellsTheReplyLeft) {

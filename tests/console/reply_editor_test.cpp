@@ -6,8 +6,12 @@
 
 #include <string>
 
+#include "tests/support/table_cases.h"
+
 namespace hestiva::console::testing {
 namespace {
+
+using hestiva::testing::forEachCase;
 
 KeyPress ch(char c) {
   return KeyPress::character(static_cast<std::uint8_t>(c));
@@ -91,31 +95,36 @@ TEST(ReplyEditorTest, ReadLineReplies) {
       {"Backspace still works at 255 characters", full + "|", false, ch('\b'), 16, full.substr(1) + "|", false, false, 254, 255, Sound::None},
   };
   // clang-format on
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.rule) + ": " +
-                 (c.before.size() < 20 ? c.before : std::to_string(c.before.size()) + " chars"));
-    // Both forms give the same step: the state copied into the step, and edited in place.
-    const ReplyState before{typed(c.before), c.insert};
-    const ReplyStep copied = editReply(before, c.key, c.column);
-    ReplyStep inPlace{before};
-    const ReplyEffect effect = editReplyInPlace(inPlace.state, c.key, c.column);
-    inPlace.accepted = effect.accepted;
-    inPlace.redrawFrom = effect.redrawFrom;
-    inPlace.redrawTo = effect.redrawTo;
-    inPlace.sound = effect.sound;
-    for (const ReplyStep* step : {&copied, static_cast<const ReplyStep*>(&inPlace)}) {
-      SCOPED_TRACE(step == &copied ? "copied" : "in place");
-      EXPECT_EQ(marked(step->state.typed), c.after);
-      EXPECT_EQ(step->state.insertMode, c.insertAfter);
-      EXPECT_EQ(step->accepted, c.accepted);
-      EXPECT_EQ(step->redrawTo - step->redrawFrom, c.redrawTo - c.redrawFrom);
-      if (c.redrawTo > c.redrawFrom) {
-        EXPECT_EQ(step->redrawFrom, c.redrawFrom);
-        EXPECT_EQ(step->redrawTo, c.redrawTo);
-      }
-      EXPECT_STREQ(soundName(step->sound), soundName(c.sound));
-    }
-  }
+  forEachCase(
+      cases,
+      [](const Case& c) {
+        return ::testing::Message()
+               << c.rule << ": "
+               << (c.before.size() < 20 ? c.before : std::to_string(c.before.size()) + " chars");
+      },
+      [&](const Case& c) {
+        // Both forms give the same step: the state copied into the step, and edited in place.
+        const ReplyState before{typed(c.before), c.insert};
+        const ReplyStep copied = editReply(before, c.key, c.column);
+        ReplyStep inPlace{before};
+        const ReplyEffect effect = editReplyInPlace(inPlace.state, c.key, c.column);
+        inPlace.accepted = effect.accepted;
+        inPlace.redrawFrom = effect.redrawFrom;
+        inPlace.redrawTo = effect.redrawTo;
+        inPlace.sound = effect.sound;
+        for (const ReplyStep* step : {&copied, static_cast<const ReplyStep*>(&inPlace)}) {
+          SCOPED_TRACE(step == &copied ? "copied" : "in place");
+          EXPECT_EQ(marked(step->state.typed), c.after);
+          EXPECT_EQ(step->state.insertMode, c.insertAfter);
+          EXPECT_EQ(step->accepted, c.accepted);
+          EXPECT_EQ(step->redrawTo - step->redrawFrom, c.redrawTo - c.redrawFrom);
+          if (c.redrawTo > c.redrawFrom) {
+            EXPECT_EQ(step->redrawFrom, c.redrawFrom);
+            EXPECT_EQ(step->redrawTo, c.redrawTo);
+          }
+          EXPECT_STREQ(soundName(step->sound), soundName(c.sound));
+        }
+      });
 }
 
 TEST(ReplyEditorTest, LineEditorKeys) {
@@ -153,18 +162,19 @@ TEST(ReplyEditorTest, LineEditorKeys) {
       {"the longest line holds 255 characters", std::string(254, '9'), 255, ch('9'), std::string(255, '9'), false, LineShow::Character, '9', false, Sound::None},
   };
   // clang-format on
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.rule);
-    const LineStep step = editLineKey(c.before, c.maxLength, c.key);
-    EXPECT_EQ(step.buffer, c.after);
-    EXPECT_EQ(step.ended, c.ended);
-    EXPECT_EQ(static_cast<int>(step.show), static_cast<int>(c.show));
-    if (c.show == LineShow::Character) {
-      EXPECT_EQ(static_cast<char>(step.shown), c.shown);
-      EXPECT_EQ(step.bright, c.bright);
-    }
-    EXPECT_STREQ(soundName(step.sound), soundName(c.sound));
-  }
+  forEachCase(
+      cases, [](const Case& c) { return c.rule; },
+      [&](const Case& c) {
+        const LineStep step = editLineKey(c.before, c.maxLength, c.key);
+        EXPECT_EQ(step.buffer, c.after);
+        EXPECT_EQ(step.ended, c.ended);
+        EXPECT_EQ(static_cast<int>(step.show), static_cast<int>(c.show));
+        if (c.show == LineShow::Character) {
+          EXPECT_EQ(static_cast<char>(step.shown), c.shown);
+          EXPECT_EQ(step.bright, c.bright);
+        }
+        EXPECT_STREQ(soundName(step.sound), soundName(c.sound));
+      });
 }
 
 TEST(ReplyEditorTest, TheSharedRulesOfBothEditors) {
@@ -191,14 +201,19 @@ TEST(ReplyEditorTest, TheSharedRulesOfBothEditors) {
       {"|ab", '\b', false, 3, "|ab", false},
   };
   // clang-format on
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.before) + " key " +
-                 (c.key == '\b' ? "Backspace" : std::string(1, c.key)));
-    TypedText t = typed(c.before);
-    const bool taken = c.key == '\b' ? eraseLeft(t) : typeCharacter(t, c.key, c.insert, c.limit);
-    EXPECT_EQ(marked(t), c.after);
-    EXPECT_EQ(taken, c.taken);
-  }
+  forEachCase(
+      cases,
+      [](const Case& c) {
+        return ::testing::Message()
+               << c.before << " key " << (c.key == '\b' ? "Backspace" : std::string(1, c.key));
+      },
+      [&](const Case& c) {
+        TypedText t = typed(c.before);
+        const bool taken =
+            c.key == '\b' ? eraseLeft(t) : typeCharacter(t, c.key, c.insert, c.limit);
+        EXPECT_EQ(marked(t), c.after);
+        EXPECT_EQ(taken, c.taken);
+      });
 }
 
 }  // namespace

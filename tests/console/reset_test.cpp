@@ -16,10 +16,12 @@
 #include "tests/support/program.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/screen_text.h"
+#include "tests/support/table_cases.h"
 
 namespace hestiva::console::testing {
 namespace {
 
+using hestiva::testing::forEachCase;
 using hestiva::testing::RecordingHost;
 
 // The same calls and keys on a console: what it shows and answers, and what the key handlers
@@ -186,24 +188,25 @@ TEST(ConsoleReset, HestivaAfterAnEndedSessionShowsWhatItShowsOnANewConsole) {
       {"in the middle of a reply to the exit question", " {F10}ye"},
       {"in an option's chart", " 2{Enter}{Enter}{Enter}y{Enter}"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    // Hestiva run from its start on a console that a session of Hestiva left in some state.
-    const hestiva::testing::ProgramRun run =
-        hestiva::testing::runHestiva({.welcomeKey = "", .keys = keys, .earlierKeys = c.first});
-    EXPECT_EQ(run.earlierEnd, hestiva::testing::ProgramRun::End::KeysRanOut);
-    EXPECT_EQ(run.status, wiring::kNormalEnd);
-    ASSERT_EQ(run.presented.size(), expected.presented.size());
-    for (std::size_t i = 0; i < run.presented.size(); ++i) {
-      EXPECT_TRUE(run.presented[i].screen == expected.presented[i].screen) << "screen " << i;
-      EXPECT_EQ(run.presented[i].keysDelivered, expected.presented[i].keysDelivered)
-          << "screen " << i;
-      EXPECT_EQ(run.presented[i].beeps, expected.presented[i].beeps) << "screen " << i;
-    }
-    EXPECT_TRUE(run.finalScreen == expected.finalScreen);
-    EXPECT_EQ(run.beeps, expected.beeps);
-    EXPECT_EQ(run.files, expected.files);
-  }
+  forEachCase(
+      cases, [](const Case& c) { return c.name; },
+      [&](const Case& c) {
+        // Hestiva run from its start on a console that a session of Hestiva left in some state.
+        const hestiva::testing::ProgramRun run =
+            hestiva::testing::runHestiva({.welcomeKey = "", .keys = keys, .earlierKeys = c.first});
+        EXPECT_EQ(run.earlierEnd, hestiva::testing::ProgramRun::End::KeysRanOut);
+        EXPECT_EQ(run.status, wiring::kNormalEnd);
+        ASSERT_EQ(run.presented.size(), expected.presented.size());
+        for (std::size_t i = 0; i < run.presented.size(); ++i) {
+          EXPECT_TRUE(run.presented[i].screen == expected.presented[i].screen) << "screen " << i;
+          EXPECT_EQ(run.presented[i].keysDelivered, expected.presented[i].keysDelivered)
+              << "screen " << i;
+          EXPECT_EQ(run.presented[i].beeps, expected.presented[i].beeps) << "screen " << i;
+        }
+        EXPECT_TRUE(run.finalScreen == expected.finalScreen);
+        EXPECT_EQ(run.beeps, expected.beeps);
+        EXPECT_EQ(run.files, expected.files);
+      });
 }
 
 }  // namespace

@@ -7,10 +7,12 @@
 #include "console/basic_error.h"
 #include "tests/support/console_fixture.h"
 #include "tests/support/error_of.h"
+#include "tests/support/table_cases.h"
 
 namespace hestiva::console::testing {
 namespace {
 
+using hestiva::testing::forEachCase;
 using Pos = std::pair<int, int>;
 
 using ScreenTest = hestiva::testing::ConsoleTest;
@@ -132,13 +134,18 @@ TEST_F(ScreenTest, AttributeRule) {
                                       {15, std::nullopt, 31},
                                       {23, std::nullopt, 16 + 7 + 128},
                                       {0, 7, 112}}};
-  for (const Case& c : cases) {
-    con.setColor(c.fg, c.bg);
-    EXPECT_EQ(con.attribute(), c.attr) << "fg " << c.fg;
-    con.writeText("x");
-    EXPECT_EQ(con.screen().cell(0, con.screen().cursorRow, con.screen().cursorColumn - 1).attr,
-              c.attr);
-  }
+  forEachCase(
+      cases,
+      [](const Case& c) {
+        return ::testing::Message() << "fg " << c.fg << " bg " << ::testing::PrintToString(c.bg);
+      },
+      [&](const Case& c) {
+        con.setColor(c.fg, c.bg);
+        EXPECT_EQ(con.attribute(), c.attr) << "fg " << c.fg;
+        con.writeText("x");
+        EXPECT_EQ(con.screen().cell(0, con.screen().cursorRow, con.screen().cursorColumn - 1).attr,
+                  c.attr);
+      });
   EXPECT_EQ(errorOf([&] { con.setColor(32); }), 5);
   EXPECT_EQ(errorOf([&] { con.setColor(7, 8); }), 5);
   EXPECT_EQ(errorOf([&] { con.setColor(-1); }), 5);
@@ -193,16 +200,20 @@ TEST_F(ScreenTest, TextItemMovesToTheNextRowWhenItWouldNotFit) {
       {80, 1, {1, 80}},
       {80, 2, {2, 1}},
   }};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "column " << c.column << " length " << c.length);
-    con.clearScreen();
-    con.setCursor(1, c.column);
-    con.writeText(std::string(c.length, 'T'));
-    EXPECT_EQ(row(c.start.first)[static_cast<std::size_t>(c.start.second - 1)], 'T');
-    if (c.start.second > 1) {
-      EXPECT_EQ(row(c.start.first)[static_cast<std::size_t>(c.start.second - 2)], ' ');
-    }
-  }
+  forEachCase(
+      cases,
+      [](const Case& c) {
+        return ::testing::Message() << "column " << c.column << " length " << c.length;
+      },
+      [&](const Case& c) {
+        con.clearScreen();
+        con.setCursor(1, c.column);
+        con.writeText(std::string(c.length, 'T'));
+        EXPECT_EQ(row(c.start.first)[static_cast<std::size_t>(c.start.second - 1)], 'T');
+        if (c.start.second > 1) {
+          EXPECT_EQ(row(c.start.first)[static_cast<std::size_t>(c.start.second - 2)], ' ');
+        }
+      });
   con.clearScreen();
   con.setCursor(1, 51);
   con.writeText(std::string(30, 'T'));
@@ -250,15 +261,19 @@ TEST_F(ScreenTest, ZoneRule) {
       {40, 1, {1, 15}},
       {40, 15, {2, 1}},  // at 40 columns, 29 + 13 would pass the width
   }};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "width " << c.width << " column " << c.column);
-    con.setWidth(c.width);
-    con.clearScreen();
-    con.setCursor(1, c.column);
-    con.nextZone();
-    EXPECT_EQ(cursor(), c.after);
-    EXPECT_EQ(row(1), spaces(static_cast<std::size_t>(c.width)));
-  }
+  forEachCase(
+      cases,
+      [](const Case& c) {
+        return ::testing::Message() << "width " << c.width << " column " << c.column;
+      },
+      [&](const Case& c) {
+        con.setWidth(c.width);
+        con.clearScreen();
+        con.setCursor(1, c.column);
+        con.nextZone();
+        EXPECT_EQ(cursor(), c.after);
+        EXPECT_EQ(row(1), spaces(static_cast<std::size_t>(c.width)));
+      });
 }
 
 TEST_F(ScreenTest, ZonesLayOutItems) {
@@ -286,15 +301,17 @@ TEST_F(ScreenTest, TabRule) {
       {1, 85, {1, 5}},
       {1, 160, {1, 80}},
   }};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "column " << c.column << " tab " << c.n);
-    con.clearScreen();
-    con.setCursor(1, c.column);
-    con.tabTo(c.n);
-    EXPECT_EQ(cursor(), c.after);
-    EXPECT_EQ(row(1), spaces(80));
-    EXPECT_EQ(row(2), spaces(80));
-  }
+  forEachCase(
+      cases,
+      [](const Case& c) { return ::testing::Message() << "column " << c.column << " tab " << c.n; },
+      [&](const Case& c) {
+        con.clearScreen();
+        con.setCursor(1, c.column);
+        con.tabTo(c.n);
+        EXPECT_EQ(cursor(), c.after);
+        EXPECT_EQ(row(1), spaces(80));
+        EXPECT_EQ(row(2), spaces(80));
+      });
 }
 
 TEST_F(ScreenTest, TemplateIsWrittenAsItStands) {

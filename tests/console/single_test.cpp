@@ -9,9 +9,12 @@
 
 #include "console/basic_error.h"
 #include "tests/support/error_of.h"
+#include "tests/support/table_cases.h"
 
 namespace hestiva::console {
 namespace {
+
+using hestiva::testing::forEachCase;
 
 std::uint32_t bitsOf(Single x) {
   return std::bit_cast<std::uint32_t>(x.value());
@@ -105,13 +108,14 @@ TEST(SingleTest, WholeNumbers) {
       {-32768.4f, -32769.0f, -32768.0f, -32768},
   };
   // clang-format on
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.x);
-    EXPECT_EQ(intPart(Single(c.x)), Single(c.floorValue));
-    EXPECT_EQ(fix(Single(c.x)), Single(c.truncValue));
-    EXPECT_EQ(toInt16(Single(c.x)), c.nearest);
-    EXPECT_EQ(roundToInt(Single(c.x)), c.nearest);
-  }
+  forEachCase(
+      cases, [](const Case& c) { return c.x; },
+      [&](const Case& c) {
+        EXPECT_EQ(intPart(Single(c.x)), Single(c.floorValue));
+        EXPECT_EQ(fix(Single(c.x)), Single(c.truncValue));
+        EXPECT_EQ(toInt16(Single(c.x)), c.nearest);
+        EXPECT_EQ(roundToInt(Single(c.x)), c.nearest);
+      });
 }
 
 TEST(SingleTest, WholeNumbersOutOfRangeAreError6) {

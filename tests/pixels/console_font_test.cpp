@@ -6,9 +6,12 @@
 #include <string>
 
 #include "console/cp437.h"
+#include "tests/support/table_cases.h"
 
 namespace hestiva::pixels {
 namespace {
+
+using hestiva::testing::forEachCase;
 
 // A small font of 8 x 8 glyphs in either PSF version: glyph g has every row equal to g, and its
 // table entry names the Unicode character of code page 437 code g.

@@ -8,8 +8,12 @@
 #include <iterator>
 #include <string>
 
+#include "tests/support/table_cases.h"
+
 namespace hestiva::pixels {
 namespace {
+
+using hestiva::testing::forEachCase;
 
 std::vector<std::uint8_t> bytes(std::string_view s) {
   return {s.begin(), s.end()};
@@ -80,9 +84,11 @@ TEST(Inflate, RefusesMalformedStreams) {
       {"over-subscribed code", {"\x05\x00\x92\x00\x00\x00", 6}},
       {"no final block", {"\x00\x00\x00\xff\xff", 5}},
   };
-  for (const auto& c : cases) {
-    EXPECT_FALSE(inflate(bytes(c.deflated), kRoomy).has_value()) << c.what;
-  }
+  forEachCase(
+      cases, [](const auto& c) { return c.what; },
+      [&](const auto& c) {
+        EXPECT_FALSE(inflate(bytes(c.deflated), kRoomy).has_value()) << c.what;
+      });
 }
 
 TEST(Inflate, OutputBeyondTheLimitIsRefused) {
@@ -132,16 +138,18 @@ TEST(Gunzip, SkipsTheOptionalHeaderFields) {
       {"reserved flag", 0x20, "", false},
       {"extra field longer than the file", 0x04, std::string("\xff\x00", 2), false},
   };
-  for (const auto& c : cases) {
-    std::string file(kGzip.substr(0, 10));
-    file[3] = static_cast<char>(c.flags);
-    file += c.fields + (c.ok ? body : "");
-    const auto got = gunzip(bytes(file), kRoomy);
-    EXPECT_EQ(got.has_value(), c.ok) << c.what;
-    if (got) {
-      EXPECT_EQ(text(*got), "Hestiva\n") << c.what;
-    }
-  }
+  forEachCase(
+      cases, [](const auto& c) { return c.what; },
+      [&](const auto& c) {
+        std::string file(kGzip.substr(0, 10));
+        file[3] = static_cast<char>(c.flags);
+        file += c.fields + (c.ok ? body : "");
+        const auto got = gunzip(bytes(file), kRoomy);
+        EXPECT_EQ(got.has_value(), c.ok) << c.what;
+        if (got) {
+          EXPECT_EQ(text(*got), "Hestiva\n") << c.what;
+        }
+      });
   auto notDeflate = bytes(kGzip);
   notDeflate[2] = 7;
   EXPECT_FALSE(gunzip(notDeflate, kRoomy).has_value());

@@ -10,6 +10,7 @@
 #include "tests/support/initial_values_file.h"
 #include "tests/support/program.h"
 #include "tests/support/screen_text.h"
+#include "tests/support/table_cases.h"
 
 namespace hestiva::testing {
 namespace {
@@ -38,24 +39,25 @@ TEST(StartUp, StopsWithTheErrorTextWhenTheInitialValuesCannotBeRead) {
       {"28 records", initialValuesFile(short28), "Input past end"},
       {"empty", std::string(), "Input past end"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const ProgramRun run = runHestiva({.initialValues = c.file, .welcomeKey = "", .keys = " "});
-    EXPECT_EQ(run.end, End::Stopped);
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.stopMessage, c.text);
-    // Nothing of the program was shown before: no welcome screen, only the stop itself, a line
-    // end, the text and a line end.
-    ASSERT_EQ(run.presented.size(), 1u);
-    const console::Screen& screen = run.presented[0].screen;
-    EXPECT_EQ(screen.mode, console::ScreenMode::Text);
-    EXPECT_EQ(row(screen, 1), std::string(80, ' '));
-    EXPECT_EQ(row(screen, 2), rowWith({{1, c.text}}));
-    EXPECT_EQ(row(screen, 3), std::string(80, ' '));
-    EXPECT_EQ(screen.cursorRow, 3);
-    EXPECT_EQ(screen.cursorColumn, 1);
-    EXPECT_TRUE(run.beeps.empty());
-  }
+  forEachCase(
+      cases, [](const Case& c) { return c.name; },
+      [&](const Case& c) {
+        const ProgramRun run = runHestiva({.initialValues = c.file, .welcomeKey = "", .keys = " "});
+        EXPECT_EQ(run.end, End::Stopped);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.stopMessage, c.text);
+        // Nothing of the program was shown before: no welcome screen, only the stop itself, a line
+        // end, the text and a line end.
+        ASSERT_EQ(run.presented.size(), 1u);
+        const console::Screen& screen = run.presented[0].screen;
+        EXPECT_EQ(screen.mode, console::ScreenMode::Text);
+        EXPECT_EQ(row(screen, 1), std::string(80, ' '));
+        EXPECT_EQ(row(screen, 2), rowWith({{1, c.text}}));
+        EXPECT_EQ(row(screen, 3), std::string(80, ' '));
+        EXPECT_EQ(screen.cursorRow, 3);
+        EXPECT_EQ(screen.cursorColumn, 1);
+        EXPECT_TRUE(run.beeps.empty());
+      });
 }
 
 TEST(MainMenu, DateAndTimeFromTheHostClock) {
@@ -100,20 +102,21 @@ TEST(ExitConfirmation, RepliesAndKeys) {
       {"{F4}y{Enter}", End::KeysRanOut},  // only F10 ends
       {"{Up}y{Enter}", End::KeysRanOut},  {"{F4}y{Enter}{F10}y{Enter}", End::Normal},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.keys);
-    const ProgramRun run = runHestiva({.keys = c.keys});
-    EXPECT_EQ(run.end, c.end);
-    if (c.end == End::Normal) {
-      EXPECT_EQ(run.status, 0);
-      // The screen is cleared before the end.
-      for (int r = 1; r <= 25; ++r) EXPECT_EQ(row(run.finalScreen, r), std::string(80, ' '));
-    } else {
-      // The menu is shown again, with no beep, and waits.
-      EXPECT_TRUE(isMenu(run.presented.back().screen));
-      EXPECT_EQ(run.plainBeeps(), 2u);
-    }
-  }
+  forEachCase(
+      cases, [](const Case& c) { return c.keys; },
+      [&](const Case& c) {
+        const ProgramRun run = runHestiva({.keys = c.keys});
+        EXPECT_EQ(run.end, c.end);
+        if (c.end == End::Normal) {
+          EXPECT_EQ(run.status, 0);
+          // The screen is cleared before the end.
+          for (int r = 1; r <= 25; ++r) EXPECT_EQ(row(run.finalScreen, r), std::string(80, ' '));
+        } else {
+          // The menu is shown again, with no beep, and waits.
+          EXPECT_TRUE(isMenu(run.presented.back().screen));
+          EXPECT_EQ(run.plainBeeps(), 2u);
+        }
+      });
 }
 
 TEST(ExitConfirmation, AReplyOtherThanYKeepsTheOptionNumberInForce) {

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "console/basic_error.h"
@@ -13,11 +14,13 @@
 #include "tests/support/error_of.h"
 #include "tests/support/initial_values_file.h"
 #include "tests/support/memory_file_system.h"
+#include "tests/support/table_cases.h"
 
 namespace hestiva::shell {
 namespace {
 
 using console::Single;
+using hestiva::testing::forEachCase;
 using testing::defaultInitialValues;
 using testing::initialValuesWith;
 
@@ -148,14 +151,17 @@ TEST_F(InitialValuesTest, RecordWriterLaysOutValueZoneApostropheAndDescription) 
       {-1.234567e-12f, "longer", "-1.234567E-12                    'longer\r\n"},
   };
   // clang-format on
-  for (const Case& c : cases) {
-    {
-      console::OutputFile file(files, "RECORD.TXT");
-      writeInitialRecord(file, c.value, c.description);
-      file.close();
-    }
-    EXPECT_EQ(files.files().at("RECORD.TXT"), std::string(c.expected) + '\x1A') << c.description;
-  }
+  forEachCase(
+      cases, [](const Case& c) { return std::tuple(c.value, c.description); },
+      [&](const Case& c) {
+        {
+          console::OutputFile file(files, "RECORD.TXT");
+          writeInitialRecord(file, c.value, c.description);
+          file.close();
+        }
+        EXPECT_EQ(files.files().at("RECORD.TXT"), std::string(c.expected) + '\x1A')
+            << c.description;
+      });
 }
 
 TEST_F(InitialValuesTest, WriterAndReaderAgreeOnTheDefaultFile) {

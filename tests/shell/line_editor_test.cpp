@@ -10,6 +10,7 @@
 #include "shell/shell.h"
 #include "tests/support/program.h"
 #include "tests/support/screen_text.h"
+#include "tests/support/table_cases.h"
 
 namespace hestiva::testing {
 namespace {
@@ -80,16 +81,17 @@ TEST(Prompt, RepliesToAQuestion) {
       {"1234567890{Bksp*11}{Enter}", 450, "", 1},
   };
   // clang-format on
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.keys);
-    Prompted t;
-    t.ask(std::string(c.keys) + "{Enter}");
-    ASSERT_EQ(t.answers.size(), 2u);
-    EXPECT_EQ(t.answers[0], Single(c.value));
-    EXPECT_EQ(t.answers[1], Single(8));
-    EXPECT_EQ(t.questionRow(), padded(kQuestionRow + c.shown));
-    EXPECT_EQ(t.run.plainBeeps(), c.beeps);
-  }
+  forEachCase(
+      cases, [](const Case& c) { return c.keys; },
+      [&](const Case& c) {
+        Prompted t;
+        t.ask(std::string(c.keys) + "{Enter}");
+        ASSERT_EQ(t.answers.size(), 2u);
+        EXPECT_EQ(t.answers[0], Single(c.value));
+        EXPECT_EQ(t.answers[1], Single(8));
+        EXPECT_EQ(t.questionRow(), padded(kQuestionRow + c.shown));
+        EXPECT_EQ(t.run.plainBeeps(), c.beeps);
+      });
 }
 
 TEST_F(PromptTest, ControlCharactersShowBrightInOneColumn) {

@@ -10,12 +10,14 @@
 #include "console/basic_error.h"
 #include "console/number_forms.h"
 #include "tests/support/error_of.h"
+#include "tests/support/table_cases.h"
 
 namespace hestiva::shell {
 namespace {
 
 using console::freeForm;
 using console::Single;
+using hestiva::testing::forEachCase;
 
 class RunStateTest : public ::testing::Test {
  protected:
@@ -73,11 +75,11 @@ TEST_F(RunStateTest, NumbersOfTheCalculatorsAsTheyStart) {
       {"sunnyDays(7)", s.sunnyDays[7], 25.0f},
       {"loadFactor(6)", s.loadFactor[6], 12000.0f},
   };
-  for (const Case& c : cases) {
+  forEachCase(cases, &Case::name, [&](const Case& c) {
     EXPECT_EQ(std::bit_cast<std::uint32_t>(c.value.value()),
               std::bit_cast<std::uint32_t>(c.expected))
         << c.name;
-  }
+  });
 }
 
 TEST_F(RunStateTest, TextsOfTheTables) {

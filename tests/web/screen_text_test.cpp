@@ -3,14 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
 #include "console/screen.h"
+#include "tests/support/table_cases.h"
 
 namespace hestiva::web {
 namespace {
 
 using console::Screen;
 using console::ScreenMode;
+using hestiva::testing::forEachCase;
 
 // A screen of the given mode and width with every page blank.
 Screen blankScreen(ScreenMode mode, int width) {
@@ -59,12 +62,14 @@ TEST(ScreenText, CellsAsUnicode) {
       {'x', 0x87, "x"},        // blinking: always shown in the text
   };
   // clang-format on
-  for (const Case& c : cases) {
-    Screen s = blankScreen(ScreenMode::Text, 80);
-    put(s, 0, 3, 5, c.code, c.attr);
-    EXPECT_EQ(line(screenText(s), 3), "    " + c.shown + std::string(75, ' '))
-        << "code " << int{c.code};
-  }
+  forEachCase(
+      cases, [](const Case& c) { return std::tuple(int{c.code}, int{c.attr}); },
+      [&](const Case& c) {
+        Screen s = blankScreen(ScreenMode::Text, 80);
+        put(s, 0, 3, 5, c.code, c.attr);
+        EXPECT_EQ(line(screenText(s), 3), "    " + c.shown + std::string(75, ' '))
+            << "code " << int{c.code};
+      });
 }
 
 TEST(ScreenText, TheVisiblePageFortyColumnsAndGraphicsScreens) {

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <tuple>
 
 #include "console/screen.h"
 #include "hosts/window/scaling.h"
 #include "hosts/window/window_module.h"
 #include "tests/support/screens.h"
+#include "tests/support/table_cases.h"
 
 // SDL's D-Bus client keeps an allocation to the end of the process; in a sanitizer build the
 // leak check would report it as the test's own.
@@ -21,6 +23,7 @@ namespace hestiva::hosts {
 namespace {
 
 using console::Screen;
+using hestiva::testing::forEachCase;
 using testing::blankTextScreen;
 
 // Key events pushed into SDL come back as the program's key presses.
@@ -78,12 +81,14 @@ TEST_F(WindowKeys, KeysBecomePressesWithScanCodes) {
       {SDLK_BACKSLASH, KMOD_LCTRL, KeyPress::character(28)},
       {SDLK_F5, KMOD_LCTRL, KeyPress::extended(63)},  // Ctrl leaves the function keys alone
   };
-  for (const auto& c : cases) {
-    pushKey(c.key, c.mod);
-    auto got = host->waitInput(std::chrono::milliseconds(500));
-    ASSERT_TRUE(got.has_value()) << c.key;
-    EXPECT_EQ(*got, c.want) << c.key;
-  }
+  forEachCase(
+      cases, [](const auto& c) { return std::tuple(c.key, c.mod); },
+      [&](const auto& c) {
+        pushKey(c.key, c.mod);
+        auto got = host->waitInput(std::chrono::milliseconds(500));
+        ASSERT_TRUE(got.has_value()) << c.key;
+        EXPECT_EQ(*got, c.want) << c.key;
+      });
   // Keys of no meaning, F11 among them, and the full-screen switch give no key press.
   pushKey(SDLK_F11);
   pushKey(SDLK_F11);
@@ -153,10 +158,12 @@ TEST(WindowSize, LargestWholeMultipleWithinNinetyPercentOfTheDesktop) {
       {3840, 2160, 2560, 1920}, {2560, 1440, 1280, 960}, {1280, 1024, 640, 480},
       {1366, 768, 640, 480},    {0, 0, 640, 480},
   };
-  for (const auto& c : cases) {
-    EXPECT_EQ(initialWindowSize(c.desktopWidth, c.desktopHeight), std::pair(c.width, c.height))
-        << c.desktopWidth << " x " << c.desktopHeight;
-  }
+  forEachCase(
+      cases, [](const auto& c) { return std::tuple(c.desktopWidth, c.desktopHeight); },
+      [&](const auto& c) {
+        EXPECT_EQ(initialWindowSize(c.desktopWidth, c.desktopHeight), std::pair(c.width, c.height))
+            << c.desktopWidth << " x " << c.desktopHeight;
+      });
 }
 
 TEST(WindowScaling, FourByThreeLetterboxAndWholeFirstStep) {
@@ -172,10 +179,12 @@ TEST(WindowScaling, FourByThreeLetterboxAndWholeFirstStep) {
       {2560, 1600, {213, 0, 2133, 1600}, {3, 8}},  // 1600 rows are exactly 8 a line
       {300, 200, {17, 0, 266, 200}, {1, 1}},       // smaller than the picture: one step
   };
-  for (const auto& c : cases) {
-    EXPECT_EQ(pictureRect(c.w, c.h), c.picture) << c.w << " x " << c.h;
-    EXPECT_EQ(wholeFactors(c.picture.w, c.picture.h), c.factors) << c.w << " x " << c.h;
-  }
+  forEachCase(
+      cases, [](const auto& c) { return std::tuple(c.w, c.h); },
+      [&](const auto& c) {
+        EXPECT_EQ(pictureRect(c.w, c.h), c.picture) << c.w << " x " << c.h;
+        EXPECT_EQ(wholeFactors(c.picture.w, c.picture.h), c.factors) << c.w << " x " << c.h;
+      });
 }
 
 // The module the programs load: its entry point opens the host, which draws, takes keys and
