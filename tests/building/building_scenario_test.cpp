@@ -26,7 +26,7 @@ std::string houseWithBasementFirst() {
 
 TEST(BuildingScenario, LoadedBasementEntriesComeFirst) {
   const ProgramRun run =
-      runHestiva({.files = {{"HOUSE.DAT", houseWithBasementFirst()}}, .keys = "3e"});
+      runWholeProgram({.files = {{"HOUSE.DAT", houseWithBasementFirst()}}, .keys = "3e"});
   const console::Screen& list = run.finalScreen;
   // clang-format off
   EXPECT_EQ(trimmed(row(list, 6)), " ( 1)  Basement floor             AREA=       0.00    R-value=      0.00");
@@ -38,9 +38,9 @@ TEST(BuildingScenario, LoadedBasementEntriesComeFirst) {
 
 TEST(BuildingScenario, ChoicesOneAndTwoRunTheBasementModels) {
   const ProgramRun run =
-      runHestiva({.files = {{"HOUSE.DAT", houseWithBasementFirst()}},
-                  .keys = "3e1{Enter}24{Enter}30{Enter}6{Enter}2{Enter*4}0{Enter}"
-                          "{Enter}0{Enter}"});
+      runWholeProgram({.files = {{"HOUSE.DAT", houseWithBasementFirst()}},
+                       .keys = "3e1{Enter}24{Enter}30{Enter}6{Enter}2{Enter*4}0{Enter}"
+                               "{Enter}0{Enter}"});
   const console::Screen& report = run.finalScreen;
   // The floor model filled entry 1; the wall model, with no counted foot of insulation and
   // the 6 ft class-1 rows, entry 2; the calculation then reports them both.

@@ -221,18 +221,18 @@ TEST_F(LoadTest, MonochromeEndsWithThePause) {
 }
 
 TEST(LoadProgram, OptionThreeThenADigitAtTheChartQuestion) {
-  using testing::runHestiva;
+  using testing::runWholeProgram;
   const testing::ProgramRun run =
-      runHestiva({.keys = "3" + std::string(kPlainStart) + "{Enter}4{Enter}"});
+      runWholeProgram({.keys = "3" + std::string(kPlainStart) + "{Enter}4{Enter}"});
   // Option 4 starts at once, without the main menu.
   const console::Screen& last = run.finalScreen;
   EXPECT_NE(row(last, 25).find("Mode is INVESTMENT RETURN."), std::string::npos);
 }
 
 TEST(LoadProgram, SecondEntryOpensTheEditorMenu) {
-  using testing::runHestiva;
+  using testing::runWholeProgram;
   const testing::ProgramRun run =
-      runHestiva({.keys = "3" + std::string(kPlainStart) + "{Enter}n{Enter}3"});
+      runWholeProgram({.keys = "3" + std::string(kPlainStart) + "{Enter}n{Enter}3"});
   const console::Screen& last = run.finalScreen;
   EXPECT_EQ(row(last, 1).substr(0, 40), "At this point, 3 options are available :");
   EXPECT_EQ(row(last, 8).substr(0, 21), " Enter an E, N, or C ");
@@ -240,8 +240,8 @@ TEST(LoadProgram, SecondEntryOpensTheEditorMenu) {
 }
 
 TEST(LoadProgram, DivisionByZeroGoesToTheErrorLine) {
-  using testing::runHestiva;
-  const testing::ProgramRun run = runHestiva(
+  using testing::runWholeProgram;
+  const testing::ProgramRun run = runWholeProgram(
       {.keys = "3T{Enter}0{Enter}0{Enter}{Enter}{Enter}0{Enter}n{Enter}n{Enter}{Enter}"});
   EXPECT_EQ(row(run.finalScreen, 25).substr(0, 60),
             " ***** Error number  11  detected. Press any key for Main Me");

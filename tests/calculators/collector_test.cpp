@@ -20,7 +20,7 @@ namespace {
 using console::Single;
 using hestiva::testing::forEachCase;
 using testing::promptRow;
-using testing::runHestiva;
+using testing::runWholeProgram;
 
 // Option 1 with every default (35,758,000 BTU a year), its chart reply "2" starting option 2
 // with the default collector, whose chart reply "5" starts collector sizing.
@@ -31,7 +31,7 @@ const std::string kCaseQuestion = "Calculate for (W)orst case or (A)verage  [ A 
 const std::string kPause = "     When ready, hit any key.     ";
 
 TEST(CollectorSizingOption, AverageCaseForTheHotWater) {
-  const auto run = runHestiva(
+  const auto run = runWholeProgram(
       {.welcomeKey = "", .keys = std::string(kAfterHotWaterAndFlux) + "{Enter}{Enter}{Enter}"});
   EXPECT_EQ(run.finalRow(1), promptRow("Efficiency of selected solar panel", "0.75"));
   EXPECT_EQ(run.finalRow(2), "Calculate for Hot water(W) or Heat load(H)  [ W ]?");
@@ -45,17 +45,18 @@ TEST(CollectorSizingOption, AverageCaseForTheHotWater) {
 
 TEST(CollectorSizingOption, WorstCaseTakesThePoorestMonth) {
   const auto run =
-      runHestiva({.welcomeKey = "",
-                  .keys = std::string(kAfterHotWaterAndFlux) + "{Enter}W{Enter}Worst{Enter}"});
+      runWholeProgram({.welcomeKey = "",
+                       .keys = std::string(kAfterHotWaterAndFlux) + "{Enter}W{Enter}Worst{Enter}"});
   EXPECT_EQ(run.finalRow(15), "Estimated collector size needed is  102.2989  ft^2");
   EXPECT_EQ(run.finalRow(16), " or approximately  3  panels.");
 }
 
 TEST(CollectorSizingOption, TheLoadChoiceIsTheWholeReplyInCapitals) {
   // "w", "Water" and "HEAT" are asked again; "H" takes the heating load, still 0.
-  const auto run = runHestiva({.welcomeKey = "",
-                               .keys = std::string(kAfterHotWaterAndFlux) +
-                                       "{Enter}w{Enter}Water{Enter}HEAT{Enter}H{Enter}{Enter}"});
+  const auto run =
+      runWholeProgram({.welcomeKey = "",
+                       .keys = std::string(kAfterHotWaterAndFlux) +
+                               "{Enter}w{Enter}Water{Enter}HEAT{Enter}H{Enter}{Enter}"});
   EXPECT_EQ(run.finalRow(2), kLoadQuestion + "w");
   EXPECT_EQ(run.finalRow(3), kLoadQuestion + "Water");
   EXPECT_EQ(run.finalRow(4), kLoadQuestion + "HEAT");
@@ -66,7 +67,7 @@ TEST(CollectorSizingOption, TheLoadChoiceIsTheWholeReplyInCapitals) {
 }
 
 TEST(CollectorSizingOption, TheCaseChoiceTakesAnyReplyBeginningWithAOrW) {
-  const auto run = runHestiva(
+  const auto run = runWholeProgram(
       {.welcomeKey = "",
        .keys = std::string(kAfterHotWaterAndFlux) + "{Enter}{Enter}x{Enter}average{Enter}"});
   EXPECT_EQ(run.finalRow(3), kCaseQuestion + "x");
@@ -82,14 +83,14 @@ TEST(CollectorSizingOption, AnEfficiencyAboveOneIsAPercentage) {
   const Case cases[] = {{"75", 0.75f}, {"1", 1}, {"1.5", 0.015f}, {".5", 0.5f}};
   forEachCase(cases, &Case::reply, [&](const Case& c) {
     // No flux yet: the option ends in error 11 after storing the efficiency.
-    const auto run = runHestiva(
+    const auto run = runWholeProgram(
         {.welcomeKey = "", .keys = std::string("{Enter}5") + c.reply + "{Enter}{Enter}{Enter}"});
     EXPECT_EQ(run.state.collectorEfficiency, Single(c.stored)) << c.reply;
   });
 }
 
 TEST(CollectorSizingOption, WithoutSolarFluxTheAreaIsADivisionByZero) {
-  const auto run = runHestiva({.welcomeKey = "", .keys = "{Enter}5{Enter}{Enter}{Enter}"});
+  const auto run = runWholeProgram({.welcomeKey = "", .keys = "{Enter}5{Enter}{Enter}{Enter}"});
   // The error line blanks 68 columns: the end of "Mode is COLLECTOR SIZING." stays.
   EXPECT_EQ(run.finalRow(25),
             " ***** Error number  11  detected. Press any key for Main Menu.     IZING.");
@@ -97,7 +98,7 @@ TEST(CollectorSizingOption, WithoutSolarFluxTheAreaIsADivisionByZero) {
 
 TEST(CollectorSizingOption, ThePanelCountDropsTheFraction) {
   // Efficiency 0.5: the average area is 100.2946, three panels and a bit.
-  const auto run = runHestiva(
+  const auto run = runWholeProgram(
       {.welcomeKey = "", .keys = std::string(kAfterHotWaterAndFlux) + ".5{Enter}{Enter}{Enter}"});
   EXPECT_EQ(run.finalRow(15), "Estimated collector size needed is  100.2946  ft^2");
   EXPECT_EQ(run.finalRow(16), " or approximately  3  panels.");
@@ -106,9 +107,9 @@ TEST(CollectorSizingOption, ThePanelCountDropsTheFraction) {
 TEST(CollectorSizingOption, ANegativeEnergyCutsThePanelsTowardsZeroInSquareFeetAlways) {
   // Outlet 50 below inlet 140 gives -20,558,000 BTU a year; metric units chosen at the
   // efficiency question change nothing, the area is in square feet; -1.28 panels shows -1.
-  const auto run =
-      runHestiva({.welcomeKey = "",
-                  .keys = "{Enter}1{Enter*8}140{Enter}50{Enter*3}2{Enter*4}5{Enter}{F6}{Enter*3}"});
+  const auto run = runWholeProgram(
+      {.welcomeKey = "",
+       .keys = "{Enter}1{Enter*8}140{Enter}50{Enter*3}2{Enter*4}5{Enter}{F6}{Enter*3}"});
   EXPECT_EQ(run.state.hotWaterAnnualEnergy, Single(-20558000.0f));
   EXPECT_EQ(run.state.unitSystem, Single(2));
   EXPECT_EQ(run.finalRow(15), "Estimated collector size needed is -38.44094  ft^2");
@@ -117,7 +118,7 @@ TEST(CollectorSizingOption, ANegativeEnergyCutsThePanelsTowardsZeroInSquareFeetA
 }
 
 TEST(CollectorSizingOption, F2StillAsksTheTwoLetterQuestions) {
-  const auto run = runHestiva(
+  const auto run = runWholeProgram(
       {.welcomeKey = "", .keys = std::string(kAfterHotWaterAndFlux) + "{F2}{Enter}w{Enter}"});
   EXPECT_EQ(run.finalRow(15), "Estimated collector size needed is  102.2989  ft^2");
   EXPECT_EQ(testing::row(run.lastScreen(), 25).substr(0, 34), kPause);

@@ -19,7 +19,7 @@ namespace {
 using console::Single;
 using hestiva::testing::forEachCase;
 using testing::promptRow;
-using testing::runHestiva;
+using testing::runWholeProgram;
 using testing::upTo;
 
 // The option the tests start from the main menu.
@@ -37,7 +37,7 @@ const std::string kChartRow =
 // The whole screen of this run is the golden case hot_water_default; here, what it leaves in
 // the run state for the other options.
 TEST(HotWaterOption, DefaultHouseholdOnGas) {
-  const auto run = runHestiva({.option = kOption, .keys = kAllDefaults});
+  const auto run = runWholeProgram({.option = kOption, .keys = kAllDefaults});
   const shell::RunState& st = run.state;
   EXPECT_EQ(st.hotWaterAnnualEnergy, Single(35758000));
   EXPECT_EQ(st.fuelType, Single(3));
@@ -46,7 +46,7 @@ TEST(HotWaterOption, DefaultHouseholdOnGas) {
 
 TEST(HotWaterOption, ElectricityHasTheSmallerStandbyAllowance) {
   const auto run =
-      runHestiva({.option = kOption, .keys = kUsesAndTemperatures + "E{Enter}{Enter}"});
+      runWholeProgram({.option = kOption, .keys = kUsesAndTemperatures + "E{Enter}{Enter}"});
   EXPECT_EQ(run.finalRow(16), kFuelQuestion + " E");
   EXPECT_EQ(run.finalRow(17), "Enter fuel cost ($/kwh)  [   .35 ]");
   EXPECT_EQ(run.finalRow(20), "Estimated annual energy used is         33,158,000.");
@@ -67,7 +67,7 @@ TEST(HotWaterOption, FuelRepliesByTheirInitial) {
                         {"Propane", 4, "$/gal"}};
   forEachCase(cases, &Case::reply, [&](const Case& c) {
     const auto run =
-        runHestiva({.option = kOption, .keys = kUsesAndTemperatures + c.reply + "{Enter}"});
+        runWholeProgram({.option = kOption, .keys = kUsesAndTemperatures + c.reply + "{Enter}"});
     EXPECT_EQ(run.state.fuelType, Single(c.fuelType)) << c.reply;
     EXPECT_EQ(run.finalRow(17), std::string("Enter fuel cost (") + c.costUnit + ")  [   .35 ]")
         << c.reply;
@@ -76,7 +76,7 @@ TEST(HotWaterOption, FuelRepliesByTheirInitial) {
 
 TEST(HotWaterOption, UnknownFuelAsksAgainOnTheNextLine) {
   const auto run =
-      runHestiva({.option = kOption, .keys = kUsesAndTemperatures + "x{Enter}{Enter}{Enter}"});
+      runWholeProgram({.option = kOption, .keys = kUsesAndTemperatures + "x{Enter}{Enter}{Enter}"});
   EXPECT_EQ(run.finalRow(16), kFuelQuestion + " x");
   EXPECT_EQ(run.finalRow(17), "Enter fuel type : (E)lectricty,(O)il,(G)as, or (P)ropane [G]?");
   EXPECT_EQ(run.finalRow(18), "Enter fuel cost ($/100 ft^3)  [   .35 ]");
@@ -85,9 +85,9 @@ TEST(HotWaterOption, UnknownFuelAsksAgainOnTheNextLine) {
 
 TEST(HotWaterOption, TypedAnswersAreKeptAsTheNextDefaults) {
   // Option 1 twice: the second run offers the first run's answers.
-  const auto run = runHestiva({.option = kOption,
-                               .keys = "10{Enter*7}100{Enter}45{Enter}"
-                                       "130{Enter}o{Enter}1.25{Enter}1{Enter}"});
+  const auto run = runWholeProgram({.option = kOption,
+                                    .keys = "10{Enter*7}100{Enter}45{Enter}"
+                                            "130{Enter}o{Enter}1.25{Enter}1{Enter}"});
   EXPECT_EQ(run.finalRow(3), promptRow("BATH/SHOWER", "10.00"));
   const shell::RunState& st = run.state;
   EXPECT_EQ(st.weeklyUses[1], Single(10));
@@ -100,15 +100,15 @@ TEST(HotWaterOption, TypedAnswersAreKeptAsTheNextDefaults) {
 
 TEST(HotWaterOption, AnOutletBelowTheInletGivesANegativeRise) {
   // -90 degrees: -28,158 thousand BTU of water energy, then the standby allowance of 7,600.
-  const auto run =
-      runHestiva({.option = kOption, .keys = kEightUses + "140{Enter}50{Enter}{Enter}{Enter}"});
+  const auto run = runWholeProgram(
+      {.option = kOption, .keys = kEightUses + "140{Enter}50{Enter}{Enter}{Enter}"});
   EXPECT_EQ(run.state.hotWaterAnnualEnergy, Single(-20558000));
   EXPECT_EQ(run.finalRow(20), "Estimated annual energy used is         %-20,558,000.");
   EXPECT_EQ(run.finalRow(21), "Estimated annual cost to heat water is     -$73.54");
 }
 
 TEST(HotWaterOption, F3AtTheFirstQuestionGoesStraightToTheResults) {
-  const auto run = runHestiva({.option = kOption, .keys = "{F3}"});
+  const auto run = runWholeProgram({.option = kOption, .keys = "{F3}"});
   EXPECT_EQ(run.finalRow(3), promptRow("BATH/SHOWER", "21.00"));
   EXPECT_EQ(run.finalRow(4), "");
   EXPECT_EQ(run.finalRow(5), "Total weekly hot water use is  722  gallons");
@@ -124,7 +124,7 @@ TEST(HotWaterOption, F3AtTheFirstQuestionGoesStraightToTheResults) {
 TEST(HotWaterOption, F3AtTheInletTemperatureStillAsksForTheFuelButNotThePrice) {
   // Typing 12 before F3 changes nothing: the interrupted question keeps its value. The outlet
   // question returns at once, dropping the key typed ahead of it ("z").
-  const auto run = runHestiva({.option = kOption, .keys = kEightUses + "12{F3}z{Enter}"});
+  const auto run = runWholeProgram({.option = kOption, .keys = kEightUses + "12{F3}z{Enter}"});
   EXPECT_EQ(run.finalRow(15), promptRow("Temperature of hot water outlet", "140.00"));
   EXPECT_EQ(run.finalRow(16), kFuelQuestion);
   EXPECT_EQ(run.finalRow(17), "");
@@ -137,7 +137,7 @@ TEST(HotWaterOption, F3AtTheInletTemperatureStillAsksForTheFuelButNotThePrice) {
 TEST(HotWaterOption, F2TakesEveryLaterDefaultButStillAsksTheFuel) {
   // 30 is taken; each later numeric question returns at once and drops one key typed ahead of
   // it ("z"): nine before the fuel question, one at the price.
-  const auto run = runHestiva({.option = kOption, .keys = "30{F2}zzzzzzzzz{Enter}z"});
+  const auto run = runWholeProgram({.option = kOption, .keys = "30{F2}zzzzzzzzz{Enter}z"});
   EXPECT_EQ(run.finalRow(4), promptRow("LAUNDRY (HOT WATER)", "3.00"));
   EXPECT_EQ(run.finalRow(12), "Total weekly hot water use is  857  gallons");
   EXPECT_EQ(run.finalRow(16), kFuelQuestion);
@@ -149,7 +149,8 @@ TEST(HotWaterOption, F2TakesEveryLaterDefaultButStillAsksTheFuel) {
 
 TEST(HotWaterOption, MetricVolumesAndTemperatures) {
   // F6 at the main menu: the other use is offered in liters, the temperatures in Celsius.
-  const auto run = runHestiva({.welcomeKey = "", .keys = "{Enter}{F6}1" + kUsesAndTemperatures});
+  const auto run =
+      runWholeProgram({.welcomeKey = "", .keys = "{Enter}{F6}1" + kUsesAndTemperatures});
   EXPECT_EQ(run.finalRow(10), promptRow("OTHER HOT WATER USAGE", "189.50"));
   // 722 gallons a week, shown in liters (722 / 0.26385).
   EXPECT_EQ(run.finalRow(12), "Total weekly hot water use is  2736.403  liters");
@@ -162,7 +163,7 @@ TEST(HotWaterOption, MetricVolumesAndTemperatures) {
 
 TEST(HotWaterOption, F6DuringTheOtherUseTakesTheAnswerInLiters) {
   // Offered as 50 gallons; after F6 the accepted 50 is read as liters.
-  const auto run = runHestiva({.option = kOption, .keys = "{Enter*7}{F6}{Enter}"});
+  const auto run = runWholeProgram({.option = kOption, .keys = "{Enter*7}{F6}{Enter}"});
   EXPECT_EQ(run.finalRow(10), promptRow("OTHER HOT WATER USAGE", "50.00"));
   EXPECT_EQ(console::freeForm(run.state.weeklyUses[8]), " 13.1925");
   EXPECT_NE(run.finalRow(12).find(" liters"), std::string::npos) << run.finalRow(12);
@@ -170,7 +171,7 @@ TEST(HotWaterOption, F6DuringTheOtherUseTakesTheAnswerInLiters) {
 }
 
 TEST(HotWaterOption, ANumericChartReplyStartsThatOption) {
-  const auto run = runHestiva({.option = kOption, .keys = kAllDefaults + "3{Enter}"});
+  const auto run = runWholeProgram({.option = kOption, .keys = kAllDefaults + "3{Enter}"});
   // No chart; the main menu starts option 3 at once.
   EXPECT_EQ(run.lastScreen().mode, console::ScreenMode::Text);
   EXPECT_NE(run.finalRow(25).find("Mode is ENERGY LOAD."), std::string::npos) << run.finalRow(25);
@@ -178,15 +179,15 @@ TEST(HotWaterOption, ANumericChartReplyStartsThatOption) {
 
 TEST(HotWaterOption, NoChartQuestionOnAMonochromeDisplay) {
   const auto run =
-      runHestiva({.initialValues = hestiva::testing::defaultInitialValues(/*monochrome=*/true),
-                  .option = kOption,
-                  .keys = kAllDefaults});
+      runWholeProgram({.initialValues = hestiva::testing::defaultInitialValues(/*monochrome=*/true),
+                       .option = kOption,
+                       .keys = kAllDefaults});
   EXPECT_EQ(run.finalRow(21), "Estimated annual cost to heat water is     $182.70");
   EXPECT_EQ(run.finalRow(25).substr(0, 34), "     When ready, hit any key.     ");
 }
 
 TEST(HotWaterOption, YesDrawsThePieChartOfTheWeeklyUseCounts) {
-  const auto run = runHestiva({.option = kOption, .keys = kAllDefaults + "yes{Enter}"});
+  const auto run = runWholeProgram({.option = kOption, .keys = kAllDefaults + "yes{Enter}"});
   EXPECT_EQ(run.lastScreen().mode, console::ScreenMode::Graphics320);
   const shell::RunState& st = run.state;
   EXPECT_EQ(st.chartTitle, "HOT WATER USAGE");
@@ -201,7 +202,7 @@ TEST(HotWaterOption, YesDrawsThePieChartOfTheWeeklyUseCounts) {
 }
 
 TEST(HotWaterOption, AfterThePieChartTheTextScreenComesBack) {
-  const auto run = runHestiva({.option = kOption, .keys = kAllDefaults + "y{Enter}x"});
+  const auto run = runWholeProgram({.option = kOption, .keys = kAllDefaults + "y{Enter}x"});
   EXPECT_EQ(run.lastScreen().mode, console::ScreenMode::Text);
   EXPECT_EQ(run.lastScreen().width, 80);
   EXPECT_NE(run.finalRow(22).find("Choose an option:"), std::string::npos) << run.finalRow(22);

@@ -18,7 +18,7 @@ namespace {
 using console::Single;
 using hestiva::testing::forEachCase;
 using testing::promptRow;
-using testing::runHestiva;
+using testing::runWholeProgram;
 using testing::upTo;
 
 // The option the tests start from the main menu.
@@ -41,7 +41,7 @@ std::string tableRow(const char* year, const char* savings, const char* capital,
 const std::string kPause = "     When ready, hit any key.     ";
 
 TEST(InvestmentOption, TheExampleInvestmentPaysForItselfInTheSecondYear) {
-  const auto run = runHestiva({.option = kOption, .keys = kExample});
+  const auto run = runWholeProgram({.option = kOption, .keys = kExample});
   EXPECT_EQ(run.finalRow(1), "");
   EXPECT_EQ(run.finalRow(3),
             "          Present value of       Present value if       Net savings of");
@@ -64,7 +64,7 @@ TEST(InvestmentOption, TheExampleInvestmentPaysForItselfInTheSecondYear) {
 }
 
 TEST(InvestmentOption, TheQuestionsAndTheirFuelQuestions) {
-  const auto run = runHestiva({.option = kOption, .keys = kExample});
+  const auto run = runWholeProgram({.option = kOption, .keys = kExample});
   // The dialogue screen as it waited for the last fuel reply.
   const console::Screen* dialogue = nullptr;
   for (const testing::PresentedScreen& presented : run.presented) {
@@ -87,7 +87,7 @@ TEST(InvestmentOption, TheQuestionsAndTheirFuelQuestions) {
 }
 
 TEST(InvestmentOption, AFuelReplyThatIsNoFuelIsAskedAgain) {
-  const auto run = runHestiva({.option = kOption, .keys = "{Enter*6}water{Enter}{Enter}"});
+  const auto run = runWholeProgram({.option = kOption, .keys = "{Enter*6}water{Enter}{Enter}"});
   // An empty reply means gas: 7.5 dollars per 100 cubic feet is 7500 dollars per million BTU.
   EXPECT_EQ(run.state.fuelType, Single(3));
   EXPECT_EQ(run.state.heatingPricePerMillionBtu, Single(7500));
@@ -96,14 +96,14 @@ TEST(InvestmentOption, AFuelReplyThatIsNoFuelIsAskedAgain) {
 }
 
 TEST(InvestmentOption, GasIsPricedPerThousandCubicFeet) {
-  const auto run = runHestiva({.option = kOption, .keys = "{Enter*5}0.59{Enter}g{Enter}{F3}"});
+  const auto run = runWholeProgram({.option = kOption, .keys = "{Enter*5}0.59{Enter}g{Enter}{F3}"});
   EXPECT_EQ(run.state.heatingPricePerMillionBtu, Single(590));
   EXPECT_EQ(run.state.heatingCost, Single(0.59f));
 }
 
 TEST(InvestmentOption, AFirstYearAlreadyPositiveWritesNoMessage) {
   // A cheap improvement: 50 dollars.
-  const auto run = runHestiva(
+  const auto run = runWholeProgram(
       {.option = kOption,
        .keys =
            "6{Enter}9{Enter}12{Enter}50{Enter}8{Enter}1.2{Enter}o{Enter}4{Enter}.07{Enter}e{Enter}"});
@@ -112,7 +112,7 @@ TEST(InvestmentOption, AFirstYearAlreadyPositiveWritesNoMessage) {
 }
 
 TEST(InvestmentOption, F3AtTheFirstQuestionUsesStoredValuesAndPricesOfZero) {
-  const auto run = runHestiva({.option = kOption, .keys = "{F3}"});
+  const auto run = runWholeProgram({.option = kOption, .keys = "{F3}"});
   EXPECT_EQ(run.finalRow(7), tableRow("1", "0.00", "462.74", "-462.74"));
   EXPECT_EQ(run.finalRow(16), tableRow("10", "0.00", "594.87", "-594.87"));
   EXPECT_EQ(run.finalRow(22), upTo("", 15) + "Energy investment not payed for in first 10 years.");
@@ -121,14 +121,14 @@ TEST(InvestmentOption, F3AtTheFirstQuestionUsesStoredValuesAndPricesOfZero) {
 
 TEST(InvestmentOption, F3LaterKeepsThePricesOfTheLastRunThatReachedThem) {
   // The example once, then again with F3 at the first question.
-  const auto run = runHestiva({.option = kOption, .keys = std::string(kExample) + "4{F3}"});
+  const auto run = runWholeProgram({.option = kOption, .keys = std::string(kExample) + "4{F3}"});
   EXPECT_EQ(run.finalRow(7), tableRow("1", "159.16", "462.74", "-303.57"));
   EXPECT_EQ(run.finalRow(22), upTo("", 15) + "Energy investment payed for in second year.");
 }
 
 TEST(InvestmentOption, NeverPaidForWithinTenYears) {
   // An improvement of 5000 dollars.
-  const auto run = runHestiva(
+  const auto run = runWholeProgram(
       {.option = kOption,
        .keys =
            "6{Enter}9{Enter}12{Enter}5000{Enter}8{Enter}1.2{Enter}o{Enter}4{Enter}.07{Enter}e{Enter}"});
@@ -137,7 +137,7 @@ TEST(InvestmentOption, NeverPaidForWithinTenYears) {
 
 TEST(InvestmentOption, EqualInflationAndEscalationRatesSumTheSavingsYearByYear) {
   // With equal rates every year's discounted saving is today's saving: year n holds n of them.
-  const auto run = runHestiva(
+  const auto run = runWholeProgram(
       {.option = kOption,
        .keys =
            "6{Enter}9{Enter}6{Enter}450{Enter}8{Enter}1.2{Enter}o{Enter}4{Enter}.07{Enter}e{Enter}"});
@@ -151,7 +151,7 @@ TEST(InvestmentOption, EqualInflationAndEscalationRatesSumTheSavingsYearByYear) 
 
 TEST(InvestmentOption, F2TakesTheDefaultsButStillAsksBothFuels) {
   // Each later numeric question returns at once and drops one key typed ahead of it ("z").
-  const auto run = runHestiva({.option = kOption, .keys = "{F2}zzzzzo{Enter}zze{Enter}"});
+  const auto run = runWholeProgram({.option = kOption, .keys = "{F2}zzzzzo{Enter}zze{Enter}"});
   // Escalation 11 from the initial values, heating oil at 7.50, cooling electricity at 6.
   EXPECT_EQ(console::freeForm(run.state.heatingPricePerMillionBtu), " 53.57143");
   EXPECT_EQ(console::freeForm(run.state.coolingPricePerMillionBtu), " 1758.499");

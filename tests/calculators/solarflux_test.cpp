@@ -17,7 +17,7 @@ namespace {
 using console::Single;
 using hestiva::testing::forEachCase;
 using testing::promptRow;
-using testing::runHestiva;
+using testing::runWholeProgram;
 using testing::upTo;
 
 // The day sums of the twelve months, computed hour by hour as option 2 does.
@@ -100,14 +100,14 @@ std::string tableRow(const char* month, const char* daily, const char* days, con
 // The table of this run and its bar chart are the golden case solar_bar_chart; here, what the
 // run leaves in the run state for collector sizing.
 TEST(SolarFluxOption, TableOfTheDefaultCollector) {
-  const auto run = runHestiva({.option = kOption, .keys = "{Enter}{Enter}{Enter}"});
+  const auto run = runWholeProgram({.option = kOption, .keys = "{Enter}{Enter}{Enter}"});
   const shell::RunState& st = run.state;
   EXPECT_EQ(st.dailyFlux[1], Single(1422));
   EXPECT_EQ(st.dailyFlux[12], Single(1276));
 }
 
 TEST(SolarFluxOption, NewAnglesReplaceEveryMonthAndStayAsDefaults) {
-  const auto run = runHestiva(
+  const auto run = runWholeProgram(
       {.option = kOption, .keys = "{Enter}{Enter}{Enter}n{Enter}2{Enter}90{Enter}0{Enter}"});
   const int southWall[] = {1523, 1575, 1374, 923, 569, 432, 550, 902, 1345, 1557, 1510, 1464};
   const shell::RunState& st = run.state;
@@ -118,25 +118,25 @@ TEST(SolarFluxOption, NewAnglesReplaceEveryMonthAndStayAsDefaults) {
 }
 
 TEST(SolarFluxOption, SunnyDaysComeFromTheInitialValues) {
-  const auto run = runHestiva({.initialValues = hestiva::testing::initialValuesWith(
-                                   {{4, " 18                'Jan. sunny days"}}),
-                               .option = kOption,
-                               .keys = "{Enter}{Enter}{Enter}"});
+  const auto run = runWholeProgram({.initialValues = hestiva::testing::initialValuesWith(
+                                        {{4, " 18                'Jan. sunny days"}}),
+                                    .option = kOption,
+                                    .keys = "{Enter}{Enter}{Enter}"});
   EXPECT_EQ(run.finalRow(12), tableRow("Jan", " 1422", " 18", " 25596"));
 }
 
 TEST(SolarFluxOption, OddSunnyDaysKeepTheirColumns) {
   // Fractions, zero and a count in exponent form: each number still starts in its own column,
   // and the month total is the product in single precision.
-  const auto run = runHestiva({.initialValues = hestiva::testing::initialValuesWith({
-                                   {4, " 12.5              'Jan. sunny days"},
-                                   {5, " 0                 'Feb. sunny days"},
-                                   {6, " .1                'Mar. sunny days"},
-                                   {8, " 1E7               'May  sunny days"},
-                                   {13, " 3.3               'Oct. sunny days"},
-                               }),
-                               .option = kOption,
-                               .keys = "{Enter}{Enter}{Enter}"});
+  const auto run = runWholeProgram({.initialValues = hestiva::testing::initialValuesWith({
+                                        {4, " 12.5              'Jan. sunny days"},
+                                        {5, " 0                 'Feb. sunny days"},
+                                        {6, " .1                'Mar. sunny days"},
+                                        {8, " 1E7               'May  sunny days"},
+                                        {13, " 3.3               'Oct. sunny days"},
+                                    }),
+                                    .option = kOption,
+                                    .keys = "{Enter}{Enter}{Enter}"});
   EXPECT_EQ(run.finalRow(12), tableRow("Jan", " 1422", " 12.5", " 17775"));
   EXPECT_EQ(run.finalRow(13), tableRow("Feb", " 1788", " 0", " 0"));
   EXPECT_EQ(run.finalRow(14), tableRow("Mar", " 2114", " .1", " 211.4"));
@@ -147,29 +147,29 @@ TEST(SolarFluxOption, OddSunnyDaysKeepTheirColumns) {
 
 TEST(SolarFluxOption, ChartRepliesNoAndAnOptionNumber) {
   {
-    const auto run = runHestiva({.option = kOption, .keys = "{Enter}{Enter}{Enter}N{Enter}"});
+    const auto run = runWholeProgram({.option = kOption, .keys = "{Enter}{Enter}{Enter}N{Enter}"});
     EXPECT_NE(run.finalRow(22).find("Choose an option:"), std::string::npos) << run.finalRow(22);
   }
   {
-    const auto run = runHestiva({.option = kOption, .keys = "{Enter*4}"});
+    const auto run = runWholeProgram({.option = kOption, .keys = "{Enter*4}"});
     EXPECT_NE(run.finalRow(22).find("Choose an option:"), std::string::npos) << run.finalRow(22);
   }
   {
     // "5" starts collector sizing at once, without the menu.
-    const auto run = runHestiva({.option = kOption, .keys = "{Enter}{Enter}{Enter}5{Enter}"});
+    const auto run = runWholeProgram({.option = kOption, .keys = "{Enter}{Enter}{Enter}5{Enter}"});
     EXPECT_NE(run.finalRow(25).find("Mode is COLLECTOR SIZING."), std::string::npos)
         << run.finalRow(25);
   }
 }
 
 TEST(SolarFluxOption, F2TakesTheStoredAnglesAndStillAsksForTheChart) {
-  const auto run = runHestiva({.option = kOption, .keys = "{F2}"});
+  const auto run = runWholeProgram({.option = kOption, .keys = "{F2}"});
   EXPECT_EQ(run.finalRow(12), tableRow("Jan", " 1422", " 25", " 35550"));
   EXPECT_EQ(run.finalRow(25), kChartRow);
 }
 
 TEST(SolarFluxOption, YesShowsTheBarChartOfTheMonthlyTotals) {
-  const auto run = runHestiva({.option = kOption, .keys = "{Enter}{Enter}{Enter}y{Enter}"});
+  const auto run = runWholeProgram({.option = kOption, .keys = "{Enter}{Enter}{Enter}y{Enter}"});
   const shell::RunState& st = run.state;
   EXPECT_EQ(st.chartTitle, "Solar Flux on Collector");
   EXPECT_EQ(st.chartCount, Single(12));
@@ -187,9 +187,9 @@ TEST(SolarFluxOption, YesShowsTheBarChartOfTheMonthlyTotals) {
 
 TEST(SolarFluxOption, AMonochromeDisplayIsStillOfferedTheTextBarChart) {
   const auto run =
-      runHestiva({.initialValues = hestiva::testing::defaultInitialValues(/*monochrome=*/true),
-                  .option = kOption,
-                  .keys = "{Enter}{Enter}{Enter}y{Enter}"});
+      runWholeProgram({.initialValues = hestiva::testing::defaultInitialValues(/*monochrome=*/true),
+                       .option = kOption,
+                       .keys = "{Enter}{Enter}{Enter}y{Enter}"});
   EXPECT_EQ(run.finalRow(1), upTo("", 28) + "Solar Flux on Collector");
   EXPECT_EQ(testing::row(run.lastScreen(), 6).substr(0, 11),
             "Jan      " + std::string(1, static_cast<char>(179)) +
@@ -199,7 +199,7 @@ TEST(SolarFluxOption, AMonochromeDisplayIsStillOfferedTheTextBarChart) {
 
 TEST(SolarFluxOption, ACollectorThatSeesNoSunGivesABarChartOfZeros) {
   // Facing straight down, every hour is 0; the chart's scale then divides by zero.
-  const auto run = runHestiva({.option = kOption, .keys = "{Enter}180{Enter}{Enter}y{Enter}"});
+  const auto run = runWholeProgram({.option = kOption, .keys = "{Enter}180{Enter}{Enter}y{Enter}"});
   const shell::RunState& st = run.state;
   for (std::size_t m = 1; m <= 12; ++m) EXPECT_EQ(st.dailyFlux[m], Single(0)) << m;
   // The error line's line end on row 25 has moved the chart up one row: the title is gone, the

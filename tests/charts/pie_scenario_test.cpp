@@ -16,7 +16,7 @@ using testing::padded;
 using testing::ProgramRun;
 using testing::ProgramSetup;
 using testing::row;
-using testing::runHestiva;
+using testing::runWholeProgram;
 
 // Option 1 with every default, "y" for the chart, then `closing` at the chart.
 std::string hotWaterChartKeys(const std::string& closing) {
@@ -32,7 +32,7 @@ const testing::PresentedScreen* firstGraphicsFrame(const ProgramRun& run) {
 }
 
 TEST(PieChartScenario, HotWaterChartAndADigitThatStartsTheNextOption) {
-  const ProgramRun run = runHestiva({.keys = hotWaterChartKeys("2")});
+  const ProgramRun run = runWholeProgram({.keys = hotWaterChartKeys("2")});
   const testing::PresentedScreen* chart = firstGraphicsFrame(run);
   ASSERT_NE(chart, nullptr);
   const console::Screen& s = chart->screen;
@@ -62,7 +62,7 @@ TEST(PieChartScenario, AllUsesZeroIsErrorElevenOnTheTextScreen) {
   for (int i = 0; i < 7; ++i) keys += "0{Enter}";
   for (int i = 0; i < 5; ++i) keys += "{Enter}";
   keys += "y{Enter}";
-  const ProgramRun run = runHestiva({.keys = keys});
+  const ProgramRun run = runWholeProgram({.keys = keys});
   ASSERT_EQ(run.end, ProgramRun::End::KeysRanOut);
   const console::Screen& s = run.finalScreen;
   EXPECT_EQ(s.mode, ScreenMode::Text);
@@ -73,7 +73,7 @@ TEST(PieChartScenario, AllUsesZeroIsErrorElevenOnTheTextScreen) {
 }
 
 TEST(WelcomeScenario, StartUpShowsTheWelcomeAndItsKeyStartsNothing) {
-  const ProgramRun run = runHestiva({.welcomeKey = "", .keys = "3"});
+  const ProgramRun run = runWholeProgram({.welcomeKey = "", .keys = "3"});
   ASSERT_FALSE(run.presented.empty());
   const console::Screen& s = run.presented.front().screen;
   EXPECT_EQ(s.mode, ScreenMode::Graphics640);
@@ -84,7 +84,7 @@ TEST(WelcomeScenario, StartUpShowsTheWelcomeAndItsKeyStartsNothing) {
 }
 
 TEST(WelcomeScenario, F1OnTheWelcomeScreenShowsTheGeneralPage) {
-  const ProgramRun run = runHestiva({.welcomeKey = "", .keys = "{F1}x"});
+  const ProgramRun run = runWholeProgram({.welcomeKey = "", .keys = "{F1}x"});
   // The welcome screen, the general page at 80 columns, then page 0 blank, cursor at 1, 1.
   ASSERT_GE(run.presented.size(), 3u);
   const std::vector<testing::PresentedScreen> shown = run.presentedAfterKeys(1);
@@ -106,7 +106,7 @@ TEST(WelcomeScenario, F1OnTheWelcomeScreenShowsTheGeneralPage) {
 
 TEST(WelcomeScenario, MonochromeInitialValuesShowTheTextsWithoutTheDrawing) {
   const ProgramRun run =
-      runHestiva({.initialValues = testing::defaultInitialValues(true), .welcomeKey = ""});
+      runWholeProgram({.initialValues = testing::defaultInitialValues(true), .welcomeKey = ""});
   ASSERT_FALSE(run.presented.empty());
   const console::Screen& s = run.presented.front().screen;
   EXPECT_EQ(row(s, 19).substr(31, 12), "Version 1.20");
@@ -121,7 +121,7 @@ TEST(PieChartScenario, MonochromeDisplayEndsTheResultsWithThePause) {
   std::string keys = "1";
   for (int i = 0; i < 12; ++i) keys += "{Enter}";
   const ProgramRun run =
-      runHestiva({.initialValues = testing::defaultInitialValues(true), .keys = keys});
+      runWholeProgram({.initialValues = testing::defaultInitialValues(true), .keys = keys});
   EXPECT_EQ(firstGraphicsFrame(run), nullptr);
   EXPECT_EQ(row(run.finalScreen, 25).substr(0, 34), "     When ready, hit any key.     ");
 }

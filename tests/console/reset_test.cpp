@@ -175,7 +175,7 @@ TEST(ConsoleReset, HestivaAfterAnEndedSessionShowsWhatItShowsOnANewConsole) {
       " {F1}{Esc}1{Enter*10}"
       "gx{Left}{Del}{Home}{Enter}{Enter}{Enter}y{Enter} {F10}y{Enter}";
   const hestiva::testing::ProgramRun expected =
-      hestiva::testing::runHestiva({.welcomeKey = "", .keys = keys});
+      hestiva::testing::runWholeProgram({.welcomeKey = "", .keys = keys});
   ASSERT_EQ(expected.end, hestiva::testing::ProgramRun::End::Normal);
   struct Case {
     const char* name;
@@ -192,8 +192,8 @@ TEST(ConsoleReset, HestivaAfterAnEndedSessionShowsWhatItShowsOnANewConsole) {
       cases, [](const Case& c) { return c.name; },
       [&](const Case& c) {
         // Hestiva run from its start on a console that a session of Hestiva left in some state.
-        const hestiva::testing::ProgramRun run =
-            hestiva::testing::runHestiva({.welcomeKey = "", .keys = keys, .earlierKeys = c.first});
+        const hestiva::testing::ProgramRun run = hestiva::testing::runWholeProgram(
+            {.welcomeKey = "", .keys = keys, .earlierKeys = c.first});
         EXPECT_EQ(run.earlierEnd, hestiva::testing::ProgramRun::End::KeysRanOut);
         EXPECT_EQ(run.status, wiring::kNormalEnd);
         ASSERT_EQ(run.presented.size(), expected.presented.size());

@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 12; ++i) setup.keys += "{Enter}";
     setup.keys += "y{Enter}";
   }
-  const hestiva::testing::ProgramRun run = hestiva::testing::runHestiva(setup);
+  const hestiva::testing::ProgramRun run = hestiva::testing::runWholeProgram(setup);
   const hestiva::console::Screen* screen = nullptr;
   // The welcome screen ends in the 640-dot mode; the chart is drawn in the 320-dot mode.
   const auto mode = which == "welcome" ? hestiva::console::ScreenMode::Graphics640

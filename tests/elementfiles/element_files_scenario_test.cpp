@@ -31,26 +31,27 @@ const PresentedScreen* firstMenu(const ProgramRun& run) {
 }
 
 TEST(ElementFilesScenario, StartUpWithoutHouseFileBeepsTwiceBeforeTheMenu) {
-  const ProgramRun run = runHestiva({.keys = ""});
+  const ProgramRun run = runWholeProgram({.keys = ""});
   const PresentedScreen* menu = firstMenu(run);
   ASSERT_NE(menu, nullptr);
   std::size_t beepsBefore = 0;
   for (std::size_t i = 0; i < menu->beeps; ++i) beepsBefore += run.beeps[i].frequencyHz == 800;
   EXPECT_EQ(beepsBefore, 2u);
   // Option 3 then starts a new run: the building is empty.
-  const ProgramRun three = runHestiva({.keys = "3"});
+  const ProgramRun three = runWholeProgram({.keys = "3"});
   EXPECT_EQ(trimmed(row(three.presented.back().screen, 1)), " Enter title of this run.");
 }
 
 TEST(ElementFilesScenario, StartUpLoadsHouseFileAndOptionThreeOpensTheEditor) {
-  const ProgramRun run = runHestiva({.files = {{"HOUSE.DAT", kHouse}}, .keys = "3"});
+  const ProgramRun run = runWholeProgram({.files = {{"HOUSE.DAT", kHouse}}, .keys = "3"});
   EXPECT_EQ(run.plainBeeps(), 0u);
   EXPECT_EQ(trimmed(row(run.presented.back().screen, 1)),
             "At this point, 3 options are available :");
 }
 
 TEST(ElementFilesScenario, SavingTheLoadedBuildingWritesTheSameBytes) {
-  const ProgramRun run = runHestiva({.files = {{"HOUSE.DAT", kHouse}}, .keys = "8COPY.DAT{Enter}"});
+  const ProgramRun run =
+      runWholeProgram({.files = {{"HOUSE.DAT", kHouse}}, .keys = "8COPY.DAT{Enter}"});
   ASSERT_EQ(run.files.count("COPY.DAT"), 1u);
   EXPECT_EQ(run.files.at("COPY.DAT"), kHouse);
   // Back at the main menu, with nothing else in the directory.
@@ -59,7 +60,7 @@ TEST(ElementFilesScenario, SavingTheLoadedBuildingWritesTheSameBytes) {
 }
 
 TEST(ElementFilesScenario, OptionNineLoadsAFileAndOptionEightSavesItBack) {
-  const ProgramRun run = runHestiva(
+  const ProgramRun run = runWholeProgram(
       {.files = {{"OTHER.DAT", kHouse}}, .keys = "9?{Enter}OTHER.DAT{Enter}8NEW.DAT{Enter}"});
   EXPECT_EQ(run.plainBeeps(), 2u);  // only the start-up load, which found no HOUSE.DAT
   ASSERT_EQ(run.files.count("NEW.DAT"), 1u);
@@ -74,8 +75,8 @@ TEST(ElementFilesScenario, OptionNineLoadsAFileAndOptionEightSavesItBack) {
 }
 
 TEST(ElementFilesScenario, OptionNineWithAMissingFileKeepsTheBuilding) {
-  const ProgramRun run =
-      runHestiva({.files = {{"HOUSE.DAT", kHouse}}, .keys = "9NOSUCH.DAT{Enter}8COPY.DAT{Enter}"});
+  const ProgramRun run = runWholeProgram(
+      {.files = {{"HOUSE.DAT", kHouse}}, .keys = "9NOSUCH.DAT{Enter}8COPY.DAT{Enter}"});
   EXPECT_EQ(run.plainBeeps(), 2u);
   EXPECT_EQ(run.files.at("COPY.DAT"), kHouse);
 }
@@ -84,7 +85,7 @@ TEST(ElementFilesScenario, AFailedSaveShowsTheErrorNumberAndKeepsTheOldFile) {
   MemoryFileSystem files;
   files.failEveryWrite(70);
   const ProgramRun run =
-      runHestiva({.files = {{"HOUSE.DAT", kHouse}}, .keys = "8HOUSE.DAT{Enter}"}, files);
+      runWholeProgram({.files = {{"HOUSE.DAT", kHouse}}, .keys = "8HOUSE.DAT{Enter}"}, files);
   EXPECT_EQ(run.files.at("HOUSE.DAT"), kHouse);
   EXPECT_EQ(run.files.size(), 2u);
   EXPECT_EQ(trimmed(row(run.presented.back().screen, 25)).substr(0, 64),

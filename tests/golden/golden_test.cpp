@@ -104,9 +104,12 @@ std::map<std::string, std::string> produce(const fs::path& caseDir) {
   const std::string program =
       fs::exists(caseDir / "program") ? stepsOf(readBytes(caseDir / "program")).at(0) : "Hestiva";
 
-  const ProgramSetup setup{
-      .initialValues = std::nullopt, .files = inputs, .welcomeKey = "", .steps = steps};
-  const ProgramRun run = program == "setup" ? runSetup(setup) : runHestiva(setup);
+  const ProgramRun run =
+      runWholeProgram({.program = program == "setup" ? Program::Setup : Program::Hestiva,
+                       .initialValues = std::nullopt,
+                       .files = inputs,
+                       .welcomeKey = "",
+                       .steps = steps});
 
   std::map<std::string, std::string> out;
   for (std::size_t i = 0; i < steps.size(); ++i) {

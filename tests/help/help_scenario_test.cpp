@@ -12,7 +12,7 @@ namespace {
 
 using testing::ProgramRun;
 using testing::row;
-using testing::runHestiva;
+using testing::runWholeProgram;
 
 // The screen of the first frame that shows text page 1 (a help page).
 console::Screen firstHelpFrame(const ProgramRun& run) {
@@ -26,8 +26,8 @@ console::Screen firstHelpFrame(const ProgramRun& run) {
 // back on page 0 exactly as it was, with the cursor where the prompt left it. The screen of a
 // run that stops at the question is the one to come back to.
 TEST(HelpScenario, F1AtAHotWaterQuestionAndBack) {
-  const ProgramRun asked = runHestiva({.keys = "1"});
-  const ProgramRun run = runHestiva({.keys = "1{F1}x"});
+  const ProgramRun asked = runWholeProgram({.keys = "1"});
+  const ProgramRun run = runWholeProgram({.keys = "1{F1}x"});
   ASSERT_EQ(run.end, ProgramRun::End::KeysRanOut);
   const console::Screen& question = asked.finalScreen;
   ASSERT_NE(row(question, 25).find("Mode is HOT WATER."), std::string::npos);
@@ -51,15 +51,15 @@ TEST(HelpScenario, F1AtAHotWaterQuestionAndBack) {
 
 // A reply of -1 opens the same page.
 TEST(HelpScenario, MinusOneReplyOpensThePage) {
-  const ProgramRun run = runHestiva({.keys = "1-1{Enter}x"});
+  const ProgramRun run = runWholeProgram({.keys = "1-1{Enter}x"});
   const console::Screen page = firstHelpFrame(run);
   EXPECT_EQ(row(page, 2).substr(0, 51), "based on the hot water usage habits of your family.");
   EXPECT_EQ(run.finalScreen.visiblePage, 0);
 }
 
 TEST(HelpScenario, F1AtTheMainMenuShowsTheGeneralPageAndReturnsToTheMenu) {
-  const ProgramRun menu = runHestiva({});
-  const ProgramRun run = runHestiva({.keys = "{F1}x"});
+  const ProgramRun menu = runWholeProgram({});
+  const ProgramRun run = runWholeProgram({.keys = "{F1}x"});
   const console::Screen page = firstHelpFrame(run);
   EXPECT_EQ(row(page, 14),
             "function desired and then questions are asked to request the needed information.");

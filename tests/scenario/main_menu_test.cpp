@@ -42,7 +42,8 @@ TEST(StartUp, StopsWithTheErrorTextWhenTheInitialValuesCannotBeRead) {
   forEachCase(
       cases, [](const Case& c) { return c.name; },
       [&](const Case& c) {
-        const ProgramRun run = runHestiva({.initialValues = c.file, .welcomeKey = "", .keys = " "});
+        const ProgramRun run =
+            runWholeProgram({.initialValues = c.file, .welcomeKey = "", .keys = " "});
         EXPECT_EQ(run.end, End::Stopped);
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.stopMessage, c.text);
@@ -61,7 +62,7 @@ TEST(StartUp, StopsWithTheErrorTextWhenTheInitialValuesCannotBeRead) {
 }
 
 TEST(MainMenu, DateAndTimeFromTheHostClock) {
-  const ProgramRun run = runHestiva({.clock = {1999, 12, 31, 23, 59, 58}});
+  const ProgramRun run = runWholeProgram({.clock = {1999, 12, 31, 23, 59, 58}});
   EXPECT_EQ(row(run.presented.back().screen, 1),
             rowWith({{1, " Hestiva (Ver. 1.20)"}, {60, "12-31-1999  23:59:58"}}));
 }
@@ -69,7 +70,7 @@ TEST(MainMenu, DateAndTimeFromTheHostClock) {
 TEST(MainMenu, ABadKeyBeepsAndTheMenuIsDrawnAgain) {
   for (const char* key : {"0", "x", "{Space}", "{Enter}", "-"}) {
     SCOPED_TRACE(key);
-    const ProgramRun run = runHestiva({.keys = key});
+    const ProgramRun run = runWholeProgram({.keys = key});
     const std::vector<PresentedScreen> after = run.presentedAfterKeys(1);
     ASSERT_EQ(after.size(), 1u);
     EXPECT_TRUE(isMenu(after[0].screen));
@@ -79,7 +80,7 @@ TEST(MainMenu, ABadKeyBeepsAndTheMenuIsDrawnAgain) {
 }
 
 TEST(ExitConfirmation, TheQuestionOnRow25Blinking) {
-  const ProgramRun run = runHestiva({.keys = "{F10}"});
+  const ProgramRun run = runWholeProgram({.keys = "{F10}"});
   const console::Screen& screen = run.presented.back().screen;
   const std::string question = "  Are you SURE you want to exit? ";
   EXPECT_EQ(row(screen, 25), question + kStatusAmerican.substr(question.size()));
@@ -105,7 +106,7 @@ TEST(ExitConfirmation, RepliesAndKeys) {
   forEachCase(
       cases, [](const Case& c) { return c.keys; },
       [&](const Case& c) {
-        const ProgramRun run = runHestiva({.keys = c.keys});
+        const ProgramRun run = runWholeProgram({.keys = c.keys});
         EXPECT_EQ(run.end, c.end);
         if (c.end == End::Normal) {
           EXPECT_EQ(run.status, 0);
@@ -123,7 +124,7 @@ TEST(ExitConfirmation, AReplyOtherThanYKeepsTheOptionNumberInForce) {
   // The 3 that closes the main-menu help page is the pause's option number; the menu keystroke
   // that follows is F10, whose question does not replace it, so after "n" the next pass starts
   // option 3 without drawing the menu.
-  const ProgramRun run = runHestiva({.keys = "{F1}3{F10}n{Enter}"});
+  const ProgramRun run = runWholeProgram({.keys = "{F1}3{F10}n{Enter}"});
   const std::vector<PresentedScreen> after = run.presentedAfterKeys(5);
   ASSERT_EQ(after.size(), 1u);
   EXPECT_FALSE(isMenu(after[0].screen));
@@ -134,7 +135,7 @@ TEST(ExitConfirmation, AReplyOtherThanYKeepsTheOptionNumberInForce) {
 TEST(ReservedOptions, BeepTwiceShowTheMessageAndPause) {
   for (const char* option : {"6", "7"}) {
     SCOPED_TRACE(option);
-    const ProgramRun run = runHestiva({.keys = option});
+    const ProgramRun run = runWholeProgram({.keys = option});
     const console::Screen& screen = run.presented.back().screen;
     EXPECT_EQ(row(screen, 1), rowWith({{1, "OPTION NOT IMPLEMENTED..(YET)!"}}));
     for (int r = 2; r <= 24; ++r) EXPECT_EQ(row(screen, r), std::string(80, ' ')) << r;
@@ -147,14 +148,14 @@ TEST(ReservedOptions, BeepTwiceShowTheMessageAndPause) {
 
 TEST(ReservedOptions, ADigitAtThePauseStartsThatOption) {
   // 7 at the pause of option 6 starts option 7 without showing the menu.
-  const ProgramRun again = runHestiva({.keys = "67"});
+  const ProgramRun again = runWholeProgram({.keys = "67"});
   const std::vector<PresentedScreen> after = again.presentedAfterKeys(2);
   ASSERT_EQ(after.size(), 1u);
   EXPECT_EQ(row(after[0].screen, 1), rowWith({{1, "OPTION NOT IMPLEMENTED..(YET)!"}}));
   EXPECT_EQ(after[0].beeps, 6u);
 
   // 2 at the pause starts the solar flux option.
-  const ProgramRun solar = runHestiva({.keys = "62"});
+  const ProgramRun solar = runWholeProgram({.keys = "62"});
   ASSERT_FALSE(solar.presentedAfterKeys(2).empty());
   EXPECT_NE(row(solar.presentedAfterKeys(2)[0].screen, 25).find("Mode is SOLAR ENERGY."),
             std::string::npos);
@@ -162,7 +163,7 @@ TEST(ReservedOptions, ADigitAtThePauseStartsThatOption) {
   // The 0 key, a letter or an extended key carries nothing: the menu is shown.
   for (const char* key : {"0", "q", "{F4}"}) {
     SCOPED_TRACE(key);
-    const ProgramRun run = runHestiva({.keys = std::string("6") + key});
+    const ProgramRun run = runWholeProgram({.keys = std::string("6") + key});
     const std::vector<PresentedScreen> next = run.presentedAfterKeys(2);
     ASSERT_EQ(next.size(), 1u);
     EXPECT_TRUE(isMenu(next[0].screen));
@@ -171,7 +172,7 @@ TEST(ReservedOptions, ADigitAtThePauseStartsThatOption) {
 }
 
 TEST(FunctionKeys, F5AndF6AtTheMenuRedrawTheStatusLineAndPutTheCursorBack) {
-  const ProgramRun run = runHestiva({.keys = "{F6}"});
+  const ProgramRun run = runWholeProgram({.keys = "{F6}"});
   const console::Screen& metric = run.presented.back().screen;
   EXPECT_EQ(row(metric, 25),
             rowWith({{2, " -1 = help.   Units = Metric.  "}, {50, "Mode is MAIN MENU"}}));
@@ -179,7 +180,7 @@ TEST(FunctionKeys, F5AndF6AtTheMenuRedrawTheStatusLineAndPutTheCursorBack) {
   EXPECT_EQ(metric.cursorColumn, 48);
   EXPECT_TRUE(isMenu(metric));
 
-  const ProgramRun back = runHestiva({.keys = "{F6}{F5}"});
+  const ProgramRun back = runWholeProgram({.keys = "{F6}{F5}"});
   EXPECT_EQ(row(back.presented.back().screen, 25), kStatusAmerican);
   EXPECT_EQ(back.presented.back().screen.cursorColumn, 48);
 }
@@ -187,7 +188,7 @@ TEST(FunctionKeys, F5AndF6AtTheMenuRedrawTheStatusLineAndPutTheCursorBack) {
 TEST(FunctionKeys, F3AtTheMenuHoldsForTheNextOption) {
   // The investment option writes its first question, returns from it at once and shows its
   // table without asking anything more.
-  const ProgramRun run = runHestiva({.keys = "{F3}4"});
+  const ProgramRun run = runWholeProgram({.keys = "{F3}4"});
   const std::vector<PresentedScreen> after = run.presentedAfterKeys(2);
   ASSERT_EQ(after.size(), 1u);
   const console::Screen& screen = after[0].screen;
@@ -198,7 +199,7 @@ TEST(FunctionKeys, F3AtTheMenuHoldsForTheNextOption) {
 TEST(FunctionKeys, F2AtTheMenuMakesEveryQuestionOfTheOptionReturnAtOnce) {
   // Option 1 runs through its ten prompted questions without a key; its fuel question (a letter
   // question) is the first to wait.
-  const ProgramRun run = runHestiva({.keys = "{F2}1"});
+  const ProgramRun run = runWholeProgram({.keys = "{F2}1"});
   const std::vector<PresentedScreen> after = run.presentedAfterKeys(2);
   ASSERT_EQ(after.size(), 1u);
   const console::Screen& screen = after[0].screen;
@@ -216,7 +217,7 @@ TEST(FunctionKeys, F2AtTheMenuMakesEveryQuestionOfTheOptionReturnAtOnce) {
 
 TEST(ErrorRecovery, DivisionByZeroShowsTheErrorLineAndAKeyBringsTheMenuBack) {
   // Collector sizing before any flux has been computed divides by zero.
-  const ProgramRun run = runHestiva({.keys = "5{Enter}{Enter}{Enter}"});
+  const ProgramRun run = runWholeProgram({.keys = "5{Enter}{Enter}{Enter}"});
   const console::Screen& screen = run.presented.back().screen;
   // The line blanks 68 columns, so the tail of the status line survives to its right.
   EXPECT_EQ(row(screen, 25),
@@ -228,7 +229,7 @@ TEST(ErrorRecovery, DivisionByZeroShowsTheErrorLineAndAKeyBringsTheMenuBack) {
   EXPECT_EQ(screen.cursorRow, 24);
   EXPECT_EQ(screen.cursorColumn, 1);
 
-  const ProgramRun resumed = runHestiva({.keys = "5{Enter}{Enter}{Enter}x"});
+  const ProgramRun resumed = runWholeProgram({.keys = "5{Enter}{Enter}{Enter}x"});
   const std::vector<PresentedScreen> after = resumed.presentedAfterKeys(5);
   ASSERT_EQ(after.size(), 1u);
   EXPECT_TRUE(isMenu(after[0].screen));

@@ -14,6 +14,8 @@
 #include "shell/shell.h"
 #include "tests/support/console_fixture.h"
 #include "tests/support/initial_values_file.h"
+#include "tests/support/memory_file_system.h"
+#include "tests/support/program.h"
 #include "tests/support/screen_text.h"
 
 namespace hestiva::setup {
@@ -165,26 +167,37 @@ TEST_F(SetupTest, AWriteFailureKeepsTheOldFile) {
   EXPECT_EQ(readFile("INITVAL.DFV"), testing::defaultInitialValues());
 }
 
+// The adapter reply and Enter at each of the 28 value questions.
+std::string everyDefault(const std::string& adapter) {
+  return adapter + "{Enter}{Enter*28}";
+}
+
 TEST_F(SetupTest, AWriteFailureStopsWithTheErrorText) {
-  files.put("INITVAL.DFV", "old file");
-  files.failEveryWrite(61);
-  answer("C");
-  EXPECT_EQ(setupProgram(console, files), kWriteFailed);
+  testing::MemoryFileSystem disk;
+  disk.failEveryWrite(61);
+  const testing::ProgramRun run = testing::runWholeProgram(
+      {.program = testing::Program::Setup, .initialValues = "old file", .keys = everyDefault("C")},
+      disk);
+  EXPECT_EQ(run.status, kWriteFailed);
+  EXPECT_EQ(run.end, testing::ProgramRun::End::Stopped);
   // A line end, the text and a line end, below the records shown so far.
-  const console::Screen& screen = host.lastScreen();
+  const console::Screen& screen = run.lastScreen();
   const int row = screen.cursorRow - 1;
   ASSERT_GE(row, 2);
   EXPECT_EQ(screen.cursorColumn, 1);
   EXPECT_EQ(trimmedRow(screen, row), "Disk full");
   EXPECT_EQ(trimmedRow(screen, row - 1), "");
-  EXPECT_EQ(readFile("INITVAL.DFV"), "old file");
+  EXPECT_EQ(run.files.at("INITVAL.DFV"), "old file");
 }
 
 TEST_F(SetupTest, TheProgramEndsWithTheFileInPlace) {
-  answer("M");
-  EXPECT_EQ(setupProgram(console, files), kWritten);
-  EXPECT_EQ(readFile("INITVAL.DFV"), testing::defaultInitialValues(true));
-  EXPECT_EQ(trimmedRow(host.lastScreen(), 23), " 6            Cost of cooling");
+  const testing::ProgramRun run = testing::runWholeProgram({.program = testing::Program::Setup,
+                                                            .initialValues = std::nullopt,
+                                                            .keys = everyDefault("M")});
+  EXPECT_EQ(run.status, kWritten);
+  EXPECT_EQ(run.end, testing::ProgramRun::End::Normal);
+  EXPECT_EQ(run.files.at("INITVAL.DFV"), testing::defaultInitialValues(true));
+  EXPECT_EQ(trimmedRow(run.lastScreen(), 23), " 6            Cost of cooling");
 }
 
 }  // namespace

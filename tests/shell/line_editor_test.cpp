@@ -39,14 +39,15 @@ struct Prompted {
   }
   // Runs option 1 with the reply keys; the beeps counted are the question's.
   void ask(const std::string& reply) {
-    run =
-        runHestiva({.welcomeKey = "",
-                    .keys = "1" + reply,
-                    .routines = Routines::None,
-                    .prepare = [this](shell::Session& s) {
-                      s.showHelp = help::showHelp;
-                      s.options[1] = [this](shell::Session& session) { askTwoQuestions(session); };
-                    }});
+    run = runWholeProgram({.welcomeKey = "",
+                           .keys = "1" + reply,
+                           .routines = Routines::None,
+                           .prepare = [this](shell::Session& s) {
+                             s.showHelp = help::showHelp;
+                             s.options[1] = [this](shell::Session& session) {
+                               askTwoQuestions(session);
+                             };
+                           }});
     EXPECT_EQ(run.end, ProgramRun::End::KeysRanOut);
   }
   std::string questionRow() const { return row(run.lastScreen(), 1); }

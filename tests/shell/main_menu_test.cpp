@@ -25,11 +25,11 @@ using console::Single;
 // Hestiva from start-up on a bare session, with the routines the test puts in.
 ProgramRun runBare(const std::string& keys, const std::function<void(shell::Session&)>& prepare,
                    std::optional<std::string> initialValues = defaultInitialValues()) {
-  return runHestiva({.initialValues = std::move(initialValues),
-                     .welcomeKey = "",
-                     .keys = keys,
-                     .routines = Routines::None,
-                     .prepare = prepare});
+  return runWholeProgram({.initialValues = std::move(initialValues),
+                          .welcomeKey = "",
+                          .keys = keys,
+                          .routines = Routines::None,
+                          .prepare = prepare});
 }
 
 TEST(StartUpOrder, StepsAndTheValuesEachStepSees) {
@@ -70,7 +70,7 @@ TEST(StartUpOrder, StepsAndTheValuesEachStepSees) {
 TEST(StartUpOrder, FunctionKeysAsTheMenuWaits) {
   using console::EventKey;
   bool waited = false;
-  const ProgramRun run = runHestiva(
+  const ProgramRun run = runWholeProgram(
       {.welcomeKey = "", .routines = Routines::None, .whenKeysRunOut = [&](shell::Session& s) {
          waited = true;
          for (const EventKey key :

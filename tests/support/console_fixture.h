@@ -17,6 +17,7 @@
 #include "console/console.h"
 #include "console/screen.h"
 #include "hosts/script/script_host.h"
+#include "tests/support/error_of.h"
 #include "tests/support/memory_file_system.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/screen_text.h"
@@ -53,12 +54,7 @@ class ConsoleWithFiles : public ::testing::Test {
     for (const int at : failing) {
       SCOPED_TRACE(at);
       files.failWrite(at, 61);
-      try {
-        write();
-        ADD_FAILURE() << "the write did not fail";
-      } catch (const console::BasicError& e) {
-        EXPECT_EQ(e.number, 61);
-      }
+      EXPECT_EQ(console::errorOf(write), 61);
       EXPECT_EQ(readFile(name), old);
       EXPECT_EQ(fileNames(), std::vector<std::string>{name});
       EXPECT_EQ(files.openWriters(), 0) << "the temporary file is gone";

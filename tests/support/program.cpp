@@ -14,7 +14,7 @@ namespace {
 
 // A program on a console over the host and on the files: its exit status, and the text of a
 // stop in *stopMessage.
-using Program =
+using ProgramMain =
     std::function<int(RecordingHost&, console::Console&, console::FileSystem&, std::string*)>;
 
 // Takes the host's call for keys run out off again when the run is over, however it ended.
@@ -51,7 +51,7 @@ ProgramRun::End endOf(const std::function<void()>& program, int& status, int nor
 }
 
 ProgramRun runOn(const ProgramSetup& setup, MemoryFileSystem& files, const std::string& leading,
-                 const Program& program, int normalStatus) {
+                 const ProgramMain& program, int normalStatus) {
   putFiles(setup, files);
 
   ProgramRun run;
@@ -99,7 +99,9 @@ std::vector<PresentedScreen> ProgramRun::presentedAfterKeys(std::size_t n) const
   return result;
 }
 
-ProgramRun runHestiva(const ProgramSetup& setup, MemoryFileSystem& files) {
+namespace {
+
+ProgramRun hestivaRun(const ProgramSetup& setup, MemoryFileSystem& files) {
   const std::string leading =
       setup.welcomeKey + (setup.option > 0 ? std::to_string(setup.option) : std::string());
   shell::RunState state;
@@ -121,12 +123,7 @@ ProgramRun runHestiva(const ProgramSetup& setup, MemoryFileSystem& files) {
   return run;
 }
 
-ProgramRun runHestiva(const ProgramSetup& setup) {
-  MemoryFileSystem files;
-  return runHestiva(setup, files);
-}
-
-ProgramRun runSetup(const ProgramSetup& setup, MemoryFileSystem& files) {
+ProgramRun setupRun(const ProgramSetup& setup, MemoryFileSystem& files) {
   return runOn(
       setup, files, "",
       [](RecordingHost&, console::Console& console, console::FileSystem& fs,
@@ -142,9 +139,15 @@ ProgramRun runSetup(const ProgramSetup& setup, MemoryFileSystem& files) {
       setup::kWritten);
 }
 
-ProgramRun runSetup(const ProgramSetup& setup) {
+}  // namespace
+
+ProgramRun runWholeProgram(const ProgramSetup& setup, MemoryFileSystem& files) {
+  return setup.program == Program::Setup ? setupRun(setup, files) : hestivaRun(setup, files);
+}
+
+ProgramRun runWholeProgram(const ProgramSetup& setup) {
   MemoryFileSystem files;
-  return runSetup(setup, files);
+  return runWholeProgram(setup, files);
 }
 
 }  // namespace hestiva::testing

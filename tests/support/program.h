@@ -1,13 +1,16 @@
 #pragma once
-// The one way the tests run a whole program: exactly as its main() runs it, on the recording
-// script host with its files in memory; what comes back is what a person would have seen and
-// heard, what the run left in the files and in the run state, and how it ended.
+// The one way the tests run a whole program, Hestiva or setup: exactly as its main() runs it, on
+// the recording script host with its files in memory; what comes back is what a person would
+// have seen and heard, what the run left in the files and in the run state, and how it ended.
 //
-//   const ProgramRun run = runHestiva({.option = 6, .keys = "{Enter}{F10}y"});
+//   const ProgramRun run = runWholeProgram({.option = 6, .keys = "{Enter}{F10}y"});
 //   EXPECT_EQ(run.finalRow(1), ...);
 //   EXPECT_EQ(run.state.fuelType, Single(3));
+//   const ProgramRun setup = runWholeProgram({.program = Program::Setup, .keys = "C{Enter}"});
 //
 // ProgramSetup, how the run starts:
+//   program        Hestiva (default) or Setup. For setup no welcome key and no option digit are
+//                  typed, and routines, prepare, whenKeysRunOut and earlierKeys do not apply.
 //   initialValues  the bytes of INITVAL.DFV; default: the file setup writes with every default
 //                  and a colour adapter (defaultInitialValues(true) for a monochrome one);
 //                  std::nullopt: no INITVAL.DFV at all.
@@ -41,13 +44,13 @@
 //   finalScreen    the console's screen when the run ended; finalRow(r) its row r.
 //   beeps          every tone asked for (the 800 Hz beep, the 1000/500 Hz refusal chirp).
 //   files          every file left in the file system, by name, with its bytes.
-//   state          the run state as the run left it (Hestiva only).
+//   state          the run state as the run left it (Hestiva's; empty for setup).
 //   stepScreens    for each step, the screen the program waited on once its keys were taken
 //                  (the final screen for a step after which the program ended).
 //   presentedAfterKeys(n) the screens presented after the first n keys of `keys` were taken
 //                  (the welcome key and the option's digit not counted).
-// runHestiva(setup, files) runs with a file system the test has prepared (a write that fails, a
-// read-only file): the setup's files are put in it first.
+// runWholeProgram(setup, files) runs with a file system the test has prepared (a write that
+// fails, a read-only file): the setup's files are put in it first.
 #include <cstddef>
 #include <functional>
 #include <map>
@@ -66,10 +69,14 @@
 
 namespace hestiva::testing {
 
+// The programs a test can run.
+enum class Program { Hestiva, Setup };
+
 // The routines of a session: the program's wiring, or none (the test supplies its own).
 enum class Routines { Wired, None };
 
 struct ProgramSetup {
+  Program program = Program::Hestiva;
   std::optional<std::string> initialValues = defaultInitialValues();
   std::map<std::string, std::string> files = {};
   std::string welcomeKey = " ";
@@ -111,12 +118,7 @@ struct ProgramRun {
   std::size_t plainBeeps() const { return hosts::plainBeepCount(beeps); }
 };
 
-ProgramRun runHestiva(const ProgramSetup& setup);
-ProgramRun runHestiva(const ProgramSetup& setup, MemoryFileSystem& files);
-
-// The setup program on the same terms: no welcome key and no option digit are typed; routines,
-// prepare and earlierKeys do not apply.
-ProgramRun runSetup(const ProgramSetup& setup);
-ProgramRun runSetup(const ProgramSetup& setup, MemoryFileSystem& files);
+ProgramRun runWholeProgram(const ProgramSetup& setup);
+ProgramRun runWholeProgram(const ProgramSetup& setup, MemoryFileSystem& files);
 
 }  // namespace hestiva::testing

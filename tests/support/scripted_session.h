@@ -2,7 +2,7 @@
 // One session of the program on the recording script host, for tests that run a single routine
 // on a run state they set up and look at afterwards: files in memory (INITVAL.DFV as setup
 // writes it with every default), a console, a run state and a session over them. A whole
-// program is run with runHestiva (tests/support/program.h).
+// program is run with runWholeProgram (tests/support/program.h).
 //
 //   ScriptedSession rig;                        // the session of the program's wiring
 //   ScriptedSession rig(Routines::None);        // a bare session: the test supplies routines
