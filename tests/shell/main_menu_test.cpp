@@ -70,18 +70,19 @@ TEST(StartUpOrder, StepsAndTheValuesEachStepSees) {
 TEST(StartUpOrder, FunctionKeysAsTheMenuWaits) {
   using console::EventKey;
   bool waited = false;
-  const ProgramRun run = runWholeProgram(
-      {.welcomeKey = "", .routines = Routines::None, .whenKeysRunOut = [&](shell::Session& s) {
-         waited = true;
-         for (const EventKey key :
-              {EventKey::F1, EventKey::F2, EventKey::F3, EventKey::F5, EventKey::F6})
-           EXPECT_EQ(s.console.keyState(key), KeyState::On) << console::number(key);
-         for (const EventKey key : {EventKey::F4, EventKey::F7, EventKey::F8, EventKey::F9,
-                                    EventKey::F10, EventKey::CursorUp, EventKey::CursorLeft,
-                                    EventKey::CursorRight, EventKey::CursorDown})
-           EXPECT_EQ(s.console.keyState(key), KeyState::Off) << console::number(key);
-         EXPECT_FALSE(s.console.keyLabelsShown());
-       }});
+  const auto atTheMenu = [&](shell::Session& s) {
+    waited = true;
+    for (const EventKey key :
+         {EventKey::F1, EventKey::F2, EventKey::F3, EventKey::F5, EventKey::F6})
+      EXPECT_EQ(s.console.keyState(key), KeyState::On) << console::number(key);
+    for (const EventKey key :
+         {EventKey::F4, EventKey::F7, EventKey::F8, EventKey::F9, EventKey::F10, EventKey::CursorUp,
+          EventKey::CursorLeft, EventKey::CursorRight, EventKey::CursorDown})
+      EXPECT_EQ(s.console.keyState(key), KeyState::Off) << console::number(key);
+    EXPECT_FALSE(s.console.keyLabelsShown());
+  };
+  const ProgramRun run =
+      runWholeProgram({.welcomeKey = "", .routines = Routines::None, .whenKeysRunOut = atTheMenu});
   EXPECT_EQ(run.end, ProgramRun::End::KeysRanOut);
   EXPECT_TRUE(waited);
 }

@@ -17,7 +17,6 @@
 #include <functional>
 #include <initializer_list>
 #include <iterator>
-#include <source_location>
 
 #include "tests/support/single_printer.h"
 
@@ -25,13 +24,14 @@ namespace hestiva::testing {
 
 template <class Cases, class Describe, class Check>
 void forEachCase(const Cases& cases, const Describe& describe, const Check& check,
-                 const std::source_location where = std::source_location::current()) {
+                 const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
   const std::size_t count = std::size(cases);
   std::size_t number = 0;
   for (const auto& c : cases) {
     ++number;
-    // The trace names the test's own line, where the table is walked.
-    const ::testing::ScopedTrace trace(where.file_name(), static_cast<int>(where.line()),
+    // The trace names the test's own line, where the table is walked (GCC and clang fill in the
+    // caller's file and line; std::source_location is not in every compiler the build takes).
+    const ::testing::ScopedTrace trace(file, line,
                                        ::testing::Message()
                                            << "case " << number << " of " << count << ": "
                                            << ::testing::PrintToString(std::invoke(describe, c)));
@@ -42,8 +42,8 @@ void forEachCase(const Cases& cases, const Describe& describe, const Check& chec
 // The same for a table written in place: forEachCase({Case{...}, Case{...}}, ...).
 template <class Case, class Describe, class Check>
 void forEachCase(std::initializer_list<Case> cases, const Describe& describe, const Check& check,
-                 const std::source_location where = std::source_location::current()) {
-  forEachCase<std::initializer_list<Case>>(cases, describe, check, where);
+                 const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
+  forEachCase<std::initializer_list<Case>>(cases, describe, check, file, line);
 }
 
 }  // namespace hestiva::testing
