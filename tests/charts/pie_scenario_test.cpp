@@ -20,12 +20,11 @@ using testing::runWholeProgram;
 
 // Option 1 with every default, "y" for the chart, then `closing` at the chart.
 std::string hotWaterChartKeys(const std::string& closing) {
-  std::string keys = "1";
-  for (int i = 0; i < 12; ++i) keys += "{Enter}";  // 8 uses, 2 temperatures, fuel, fuel cost
-  return keys + "y{Enter}" + closing;
+  // 8 uses, 2 temperatures, fuel, fuel cost.
+  return "1{Enter*12}y{Enter}" + closing;
 }
 
-const testing::PresentedScreen* firstGraphicsFrame(const ProgramRun& run) {
+const testing::PresentedScreen* firstGraphicsScreen(const ProgramRun& run) {
   for (const auto& f : run.presented)
     if (f.screen.mode == ScreenMode::Graphics320) return &f;
   return nullptr;
@@ -33,7 +32,7 @@ const testing::PresentedScreen* firstGraphicsFrame(const ProgramRun& run) {
 
 TEST(PieChartScenario, HotWaterChartAndADigitThatStartsTheNextOption) {
   const ProgramRun run = runWholeProgram({.keys = hotWaterChartKeys("2")});
-  const testing::PresentedScreen* chart = firstGraphicsFrame(run);
+  const testing::PresentedScreen* chart = firstGraphicsScreen(run);
   ASSERT_NE(chart, nullptr);
   const console::Screen& s = chart->screen;
   EXPECT_EQ(s.width, 40);
@@ -122,7 +121,7 @@ TEST(PieChartScenario, MonochromeDisplayEndsTheResultsWithThePause) {
   for (int i = 0; i < 12; ++i) keys += "{Enter}";
   const ProgramRun run =
       runWholeProgram({.initialValues = testing::defaultInitialValues(true), .keys = keys});
-  EXPECT_EQ(firstGraphicsFrame(run), nullptr);
+  EXPECT_EQ(firstGraphicsScreen(run), nullptr);
   EXPECT_EQ(row(run.finalScreen, 25).substr(0, 34), "     When ready, hit any key.     ");
 }
 

@@ -43,18 +43,16 @@ int main(int argc, char** argv) {
     setup.welcomeKey = "";
   } else {
     // Hot water with every default answer, and the chart asked for.
-    setup.keys = "1";
-    for (int i = 0; i < 12; ++i) setup.keys += "{Enter}";
-    setup.keys += "y{Enter}";
+    setup.keys = "1{Enter*12}y{Enter}";
   }
   const hestiva::testing::ProgramRun run = hestiva::testing::runWholeProgram(setup);
   const hestiva::console::Screen* screen = nullptr;
   // The welcome screen ends in the 640-dot mode; the chart is drawn in the 320-dot mode.
   const auto mode = which == "welcome" ? hestiva::console::ScreenMode::Graphics640
                                        : hestiva::console::ScreenMode::Graphics320;
-  for (const auto& frame : run.presented) {
-    if (frame.screen.mode == mode) {
-      screen = &frame.screen;
+  for (const auto& presented : run.presented) {
+    if (presented.screen.mode == mode) {
+      screen = &presented.screen;
       break;
     }
   }

@@ -12,15 +12,15 @@ namespace {
 
 const std::string kHouse = exampleHouseFile() + "\x1a";
 
-// The first frame whose row starts with the text.
-const PresentedScreen* frameWith(const ProgramRun& run, int r, const std::string& text) {
+// The first screen presented whose row starts with the text.
+const PresentedScreen* presentedWith(const ProgramRun& run, int r, const std::string& text) {
   for (const PresentedScreen& f : run.presented) {
     if (row(f.screen, r).substr(0, text.size()) == text) return &f;
   }
   return nullptr;
 }
 
-// The first frame that shows the main menu's option line.
+// The first screen presented that shows the main menu's option line.
 const PresentedScreen* firstMenu(const ProgramRun& run) {
   for (const PresentedScreen& f : run.presented) {
     if (trimmed(row(f.screen, 22)) == std::string(29, ' ') + " Choose an option:") {
@@ -67,7 +67,7 @@ TEST(ElementFilesScenario, OptionNineLoadsAFileAndOptionEightSavesItBack) {
   EXPECT_EQ(run.files.at("NEW.DAT"), kHouse);
 
   // The listing after "?", and the question asked again below it.
-  const PresentedScreen* asked = frameWith(run, 3, "File name which contains data ? ");
+  const PresentedScreen* asked = presentedWith(run, 3, "File name which contains data ? ");
   ASSERT_NE(asked, nullptr);
   EXPECT_EQ(trimmed(row(asked->screen, 1)), "File name which contains data ? ?");
   EXPECT_EQ(trimmed(row(asked->screen, 2)), "INITVAL .DFV OTHER   .DAT");

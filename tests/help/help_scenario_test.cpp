@@ -14,8 +14,8 @@ using testing::ProgramRun;
 using testing::row;
 using testing::runWholeProgram;
 
-// The screen of the first frame that shows text page 1 (a help page).
-console::Screen firstHelpFrame(const ProgramRun& run) {
+// The first screen presented that shows text page 1 (a help page).
+console::Screen firstHelpScreen(const ProgramRun& run) {
   for (const testing::PresentedScreen& f : run.presented)
     if (f.screen.visiblePage == 1) return f.screen;
   ADD_FAILURE() << "no help page shown";
@@ -32,7 +32,7 @@ TEST(HelpScenario, F1AtAHotWaterQuestionAndBack) {
   const console::Screen& question = asked.finalScreen;
   ASSERT_NE(row(question, 25).find("Mode is HOT WATER."), std::string::npos);
 
-  const console::Screen page = firstHelpFrame(run);
+  const console::Screen page = firstHelpScreen(run);
   // 24 lines: the first (empty) line has scrolled off the top.
   EXPECT_EQ(row(page, 1).substr(0, 66),
             "This mode is used to calculate the yearly hot water usage and cost");
@@ -52,7 +52,7 @@ TEST(HelpScenario, F1AtAHotWaterQuestionAndBack) {
 // A reply of -1 opens the same page.
 TEST(HelpScenario, MinusOneReplyOpensThePage) {
   const ProgramRun run = runWholeProgram({.keys = "1-1{Enter}x"});
-  const console::Screen page = firstHelpFrame(run);
+  const console::Screen page = firstHelpScreen(run);
   EXPECT_EQ(row(page, 2).substr(0, 51), "based on the hot water usage habits of your family.");
   EXPECT_EQ(run.finalScreen.visiblePage, 0);
 }
@@ -60,7 +60,7 @@ TEST(HelpScenario, MinusOneReplyOpensThePage) {
 TEST(HelpScenario, F1AtTheMainMenuShowsTheGeneralPageAndReturnsToTheMenu) {
   const ProgramRun menu = runWholeProgram({});
   const ProgramRun run = runWholeProgram({.keys = "{F1}x"});
-  const console::Screen page = firstHelpFrame(run);
+  const console::Screen page = firstHelpScreen(run);
   EXPECT_EQ(row(page, 14),
             "function desired and then questions are asked to request the needed information.");
   EXPECT_EQ(row(page, 15), std::string(80, ' '));
