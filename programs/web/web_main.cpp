@@ -10,6 +10,7 @@
 #include "console/basic_error.h"
 #include "console/console.h"
 #include "hosts/pixels/console_font.h"
+#include "hosts/posix/posix_file_system.h"
 #include "hosts/web/stored_files.h"
 #include "hosts/web/web_host.h"
 #include "programs/wiring/wiring.h"
@@ -23,6 +24,8 @@ namespace {
 constexpr const char* kFontPath = "/font/console.psf.gz";
 // The status of a page that cannot run the program (no font in the build).
 constexpr int kCannotRun = 2;
+// A folder of the module's own, outside the user's files, for the default values the page offers.
+constexpr const char* kScratch = "/tmp";
 
 bool exists(const char* name) {
   struct stat info {};
@@ -51,8 +54,15 @@ int main(int argc, char** argv) {
     try {
       setup::writeDefaultInitialValues(files);
     } catch (const console::BasicError& error) {
-      std::fprintf(stderr, "Cannot write the default INITVAL.DFV: %s\n",
+      // The browser refused to store it: the page keeps its own copy, so that Hestiva starts.
+      std::fprintf(stderr, "Cannot store the default INITVAL.DFV: %s\n",
                    std::string(console::errorText(error.number)).c_str());
+      try {
+        hosts::PosixFileSystem here;
+        setup::writeDefaultInitialValues(here);
+        web::keepUnstored(shell::kInitialValuesFile);
+      } catch (const console::BasicError&) {
+      }
     }
   }
 
@@ -69,5 +79,17 @@ int main(int argc, char** argv) {
     console.present();
   }
   host.ended(status);
+  // Hestiva stopped while it read INITVAL.DFV, the one file read before its welcome screen: the
+  // page offers to put setup's defaults in its place.
+  if (!setup && status == wiring::kStopped && files.reads() == 1 &&
+      files.lastRead() == shell::kInitialValuesFile) {
+    try {
+      hosts::PosixFileSystem scratch(kScratch);
+      setup::writeDefaultInitialValues(scratch);
+      web::offerReplacement(shell::kInitialValuesFile,
+                            scratch.readFile(shell::kInitialValuesFile));
+    } catch (const console::BasicError&) {
+    }
+  }
   return status;
 }

@@ -253,8 +253,7 @@ var Module = (function () {
   return {
     page: {
       show, nextKey, waiting, beep, ended,
-      openFiles: HestivaFiles.openFiles,
-      storeFiles: HestivaFiles.storeFiles,
+      files: HestivaFiles,
     },
     arguments: body.dataset.program === 'setup' ? ['setup'] : [],
     print: (text) => console.log(text),
