@@ -90,8 +90,7 @@ void keepUnstored(const std::string& name) {
 }
 
 void offerReplacement(const std::string& name, const std::string& replacement) {
-  hestiva_offer_replacement(name.c_str(), replacement.data(),
-                            static_cast<int>(replacement.size()));
+  hestiva_offer_replacement(name.c_str(), replacement.data(), static_cast<int>(replacement.size()));
 }
 
 std::string StoredFileSystem::readFile(const std::string& name) {

@@ -86,8 +86,7 @@ int main(int argc, char** argv) {
     try {
       hosts::PosixFileSystem scratch(kScratch);
       setup::writeDefaultInitialValues(scratch);
-      web::offerReplacement(shell::kInitialValuesFile,
-                            scratch.readFile(shell::kInitialValuesFile));
+      web::offerReplacement(shell::kInitialValuesFile, scratch.readFile(shell::kInitialValuesFile));
     } catch (const console::BasicError&) {
     }
   }
