@@ -53,4 +53,5 @@ address="$(head -n 1 "$work/address")"
 
 HESTIVA_SITE_URL="$address" HESTIVA_SITE_DIR="$root/build/web/site" HESTIVA_CHROMIUM="$chromium" \
   HESTIVA_NODE_MODULES="$node_dir/node_modules" HESTIVA_WORK="$work" \
-  node --test --test-concurrency=1 "$root/tests/web/site_test.mjs" "$root/tests/web/app_test.mjs"
+  node --test --test-concurrency=1 "$root/tests/web/site_test.mjs" "$root/tests/web/files_test.mjs" \
+    "$root/tests/web/app_test.mjs"

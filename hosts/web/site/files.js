@@ -115,7 +115,7 @@ var HestivaFiles = (function () {
     return new Promise((resolve, reject) => {
       const transaction = db.transaction(storeName, 'readwrite', { durability: 'strict' });
       transaction.oncomplete = resolve;
-      transaction.onerror = () => reject(transaction.error);
+      transaction.onerror = (event) => reject(event.target.error || transaction.error);
       transaction.onabort = () => reject(transaction.error);
       try {
         act(transaction.objectStore(storeName));
