@@ -101,6 +101,12 @@ test('two tabs: the later save of a name is the stored file, and each sees the o
       'the screen shows the heating degree-days');
     h.assertSameScreen(await h.screenText(a), expected, 'Hestiva with setup\'s new values');
     for (const page of [a, b, setup]) assert.deepEqual(page.errors, []);
+    // A context of its own is a private window: its storage ends with it, and the page says so,
+    // once, next to the file panel.
+    assert.match(await a.$eval('#files-kept', (e) => e.textContent),
+      /may not keep these files once the window is closed.*download a file to keep it/);
+    assert.equal(await a.$$eval('#files-kept', (e) => e.length), 1);
+    assert.equal(await a.$eval('#files-kept + #files', (e) => e.id), 'files', 'beside the panel');
     await context.close();
   });
 
@@ -234,3 +240,114 @@ test('a full storage: error 61 on the screen, the old file kept, the next save s
     rmSync(disk.dir, { recursive: true, force: true });
   }
 });
+
+test('upload names the program could not type or list are refused, each with its reason',
+  async () => {
+    const context = await browser.createBrowserContext();
+    const page = await h.openPage(context);
+    await h.startHestiva(page);
+    const refused = [
+      ['../x', /a path separator \(\/ or \\\) is not taken/],
+      ['a/b', /a path separator/],
+      ['..\\y', /a path separator/],
+      ['CAFÉ.DAT', /holds "É", a character outside printable ASCII/],
+      ['TAB\tNAME', /holds a control character/],
+      ['.hidden', /none may start with a dot/],
+      ['A'.repeat(300), /300 characters long, more than the 255 characters of a reply/],
+      ['?', /\? asks for the list of files/],
+      ['-1', /-1 asks for the list of files/],
+      ['"A",B', /cannot take a double quote/],
+    ];
+    const house = savedBytes(h.smallBuilding, 'HOUSE.DAT');
+    // A comma or a blank in a name is typed within double quotes; 255 characters fit the reply.
+    const taken = { 'A,B.DAT': house, 'MY HOUSE.DAT': 'one', ['L'.repeat(255)]: 'long' };
+    const files = Object.fromEntries(refused.map(([name]) => [name, 'x']));
+    await h.uploadFiles(page, { ...files, ...taken });
+    for (const name of Object.keys(taken)) await h.waitForFile(page, name);
+    const notice = await page.$eval('#notice', (e) => e.textContent);
+    for (const [name, reason] of refused) {
+      const shown = name.length > 60 ? `"${name.slice(0, 40)}…" (${name.length} characters)` :
+        `"${name.replace('\t', '\\u0009')}"`;
+      const part = notice.split('; ').find((p) => p.startsWith(shown + ' was not added: '));
+      assert.ok(part, `the notice names ${shown}: ${notice}`);
+      assert.match(part, reason, `the reason for ${shown}`);
+    }
+    // Nothing was renamed: the panel holds what was taken and the default INITVAL.DFV.
+    assert.deepEqual(Object.keys(await h.panelFiles(page)).sort(),
+      ['A,B.DAT', 'INITVAL.DFV', 'L'.repeat(255), 'MY HOUSE.DAT']);
+    assert.deepEqual(Object.keys(await h.storedFiles(page)).sort(),
+      ['A,B.DAT', 'INITVAL.DFV', 'L'.repeat(255), 'MY HOUSE.DAT']);
+    const keys = '9"A,B.DAT"{Enter}3';
+    await h.press(page, keys);
+    await h.waitForScreen(page, 'At this point, 3 options are available :');
+    await h.waitUntilIdle(page);
+    h.assertSameScreen(await h.screenText(page),
+      h.reference('hestiva', ' ' + keys, { 'A,B.DAT': house }).screen, 'the file typed in quotes');
+    assert.deepEqual(page.errors, []);
+    await context.close();
+  });
+
+test('each file of the panel downloads and, once confirmed, is deleted', async () => {
+  const context = await browser.createBrowserContext();
+  const page = await h.openPage(context);
+  await h.startHestiva(page);
+  const house = savedBytes(h.smallBuilding, 'HOUSE.DAT');
+  await saved(page, h.smallBuilding, 'HOUSE.DAT', house);
+  const link = await page.$('#files ::-p-aria([name="Download HOUSE.DAT"][role="link"])');
+  assert.ok(link, 'a link named Download HOUSE.DAT');
+  assert.equal(await link.evaluate((e) => e.getAttribute('download')), 'HOUSE.DAT');
+  const remove = async () => {
+    const button = await page.$('#files ::-p-aria([name="Delete HOUSE.DAT"][role="button"])');
+    assert.ok(button, 'a button named Delete HOUSE.DAT');
+    await button.click();
+  };
+  page.refuseDialogs = true;
+  await remove();
+  await new Promise((resolve) => setTimeout(resolve, 200));
+  assert.deepEqual((await h.storedFiles(page))['HOUSE.DAT'], house, 'kept when not confirmed');
+  page.refuseDialogs = false;
+  await remove();
+  await page.waitForFunction(() => !document.querySelector('#files a[download="HOUSE.DAT"]'),
+    { polling: 50, timeout: 10000 });
+  assert.deepEqual(Object.keys(await h.storedFiles(page)), ['INITVAL.DFV']);
+  await h.press(page, '9?{Enter}');
+  await h.waitForScreen(page, 'INITVAL');
+  await h.waitUntilIdle(page);
+  h.assertSameScreen(await h.screenText(page), h.reference('hestiva', ' 9?{Enter}').screen,
+    'the listing without HOUSE.DAT');
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
+
+test('an unreadable INITVAL.DFV: the page offers setup\'s defaults in its place, or setup',
+  async () => {
+    const context = await browser.createBrowserContext();
+    const page = await h.openPage(context);
+    await h.startHestiva(page);
+    const bad = async () => {
+      await h.uploadFiles(page, { 'INITVAL.DFV': ' 0 \r\n' });
+      await h.waitForFile(page, 'INITVAL.DFV', Buffer.from(' 0 \r\n'));
+      await page.reload();
+      await h.waitForState(page, 'ended');
+      assert.equal(await page.evaluate(() => document.body.dataset.exitStatus), '1');
+      assert.match(await page.$eval('#recovery', (e) => e.textContent),
+        /could not read INITVAL\.DFV/);
+    };
+    await bad();
+    const replace = await page.$(
+      '::-p-aria([name="Replace INITVAL.DFV with the default values"][role="button"])');
+    assert.ok(replace, 'the button that replaces it');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'replace-defaults');
+    await Promise.all([page.waitForNavigation(), replace.click()]);
+    await h.startHestiva(page);
+    assert.deepEqual((await h.storedFiles(page))['INITVAL.DFV'], h.defaultInitialValues(),
+      'the default values, as tools/run.sh writes them');
+
+    await bad();
+    const setup = await page.$('::-p-aria([name="Run setup"][role="button"])');
+    await Promise.all([page.waitForNavigation(), setup.click()]);
+    assert.match(page.url(), /\/setup\.html$/);
+    await h.waitForState(page, 'running');
+    assert.deepEqual(page.errors, []);
+    await context.close();
+  });

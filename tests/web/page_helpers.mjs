@@ -42,12 +42,12 @@ export async function launch(userDataDir) {
 }
 
 // A page of the site in the browser context (the default one of the browser when none is
-// given), its errors kept, confirmations accepted.
+// given), its errors kept, confirmations accepted (refused while page.refuseDialogs is set).
 export async function openPage(owner, path = 'index.html') {
   const page = await owner.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
-  page.on('dialog', (dialog) => dialog.accept());
+  page.on('dialog', (dialog) => (page.refuseDialogs ? dialog.dismiss() : dialog.accept()));
   page.errors = errors;
   await page.goto(siteUrl + path);
   return page;
@@ -198,4 +198,15 @@ export async function storedFiles(page) {
     return names.map((name, k) => [name, Array.from(new Uint8Array(values[k]))]);
   });
   return Object.fromEntries(files.map(([name, bytes]) => [name, Buffer.from(bytes)]));
+}
+
+// Puts files of these names and bytes in the page's upload field, as a person choosing them.
+export async function uploadFiles(page, files) {
+  await page.evaluate((list) => {
+    const input = document.getElementById('upload');
+    const chosen = new DataTransfer();
+    for (const [name, bytes] of list) chosen.items.add(new File([new Uint8Array(bytes)], name));
+    input.files = chosen.files;
+    input.dispatchEvent(new Event('change'));
+  }, Object.entries(files).map(([name, bytes]) => [name, Array.from(Buffer.from(bytes))]));
 }

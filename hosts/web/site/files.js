@@ -351,11 +351,11 @@ var HestivaFiles = (function () {
       const link = document.createElement('a');
       link.href = url;
       link.download = name;
-      link.append('download', forReaders(' ' + name));
+      link.append('Download', forReaders(' ' + name));
       const remove = document.createElement('button');
       remove.type = 'button';
       remove.className = 'delete';
-      remove.append('delete', forReaders(' ' + name));
+      remove.append('Delete', forReaders(' ' + name));
       remove.addEventListener('click', () => deleteFile(name));
       item.append(size, link, ' ', remove);
       if (!stored.has(name)) item.append(' (not stored: it lasts as long as this page)');
@@ -385,7 +385,7 @@ var HestivaFiles = (function () {
         'program cannot type at its file question nor show in its list of files';
     }
     if (name === '?' || name === '-1') {
-      return 'at the program\'s file question ' + name + ' asks for the list of files';
+      return 'at the program\'s file question, ' + name + ' asks for the list of files';
     }
     const quoted = /^[ "]|,| $/.test(name);
     if (quoted && name.includes('"')) {
