@@ -232,8 +232,30 @@ test('a full storage: error 61 on the screen, the old file kept, the next save s
     assert.equal(lines.at(-1), 'Disk full', 'the stop\'s text, last on the screen');
     refill();
     assert.deepEqual((await h.storedFiles(setup))['INITVAL.DFV'], initval, 'INITVAL.DFV kept');
-    assert.deepEqual(page.errors, []);
     assert.deepEqual(setup.errors, []);
+
+    // Full before any file is stored: Hestiva starts on setup's defaults kept by the page
+    // alone, which the panel lists as not stored.
+    assert.deepEqual(page.errors, []);
+    await setup.close();
+    await page.bringToFront();
+    for (const name of ['HOUSE.DAT', 'INITVAL.DFV']) {
+      await (await page.$(`#files ::-p-aria([name="Delete ${name}"][role="button"])`)).click();
+      await page.waitForFunction((n) => !document.querySelector(`#files a[download="${n}"]`),
+        { polling: 50, timeout: 10000 }, name);
+    }
+    // The browser closes the site's storage a moment after its last page has gone, and opens it
+    // again only where the disk has room.
+    await page.close();
+    await new Promise((resolve) => setTimeout(resolve, 3000));
+    const again = fill(disk.dir);
+    const fresh = await h.openPage(full);
+    await h.startHestiva(fresh);
+    assert.deepEqual(Object.keys(await h.panelFiles(fresh)), ['INITVAL.DFV']);
+    assert.match(await fresh.$eval('#files li', (e) => e.textContent), /not stored/);
+    assert.match(await fresh.$eval('#notice', (e) => e.textContent), /refuses to store files.*INITVAL\.DFV with setup's default values lasts/);
+    again();
+    assert.deepEqual(fresh.errors, []);
   } finally {
     await full.close();
     disk.unmount();

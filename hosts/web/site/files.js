@@ -56,7 +56,9 @@ var HestivaFiles = (function () {
 
   // What the browser refused, said on the page beside the program's own error; cleared by the
   // next store that works.
+  let lastRefusal = null;
   function storageRefused(what, error) {
+    lastRefusal = error;
     say(what + ' (' + reason(error) + '). Free some space for this site, or download the ' +
         'files you want to keep.');
     storageSaid = true;
@@ -304,6 +306,8 @@ var HestivaFiles = (function () {
   // A file of this page alone, which the storage refused.
   function keepUnstored(name) {
     unstored.add(name);
+    storageRefused('This browser refuses to store files for this page, so none can be saved: ' +
+      name + ' with setup\'s default values lasts as long as this page', lastRefusal);
     listFiles();
   }
 
