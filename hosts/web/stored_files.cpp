@@ -44,9 +44,20 @@ constexpr int kBadFileName = 64;
 constexpr int kDiskFull = 61;
 constexpr int kDeviceIoError = 57;
 
+// The page names files by their text, and a byte outside printable ASCII has none there: two
+// such names could stand for one file.
+void checkNameText(std::string_view name) {
+  for (const char c : name) {
+    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) {
+      throw BasicError{kBadFileName};
+    }
+  }
+}
+
 // The browser's storage holds one folder: a name with a path in it would be written where
 // nothing keeps it.
 void checkStoredName(std::string_view name) {
+  checkNameText(name);
   if (name.find('/') != std::string_view::npos) throw BasicError{kBadFileName};
 }
 
@@ -94,6 +105,7 @@ void offerReplacement(const std::string& name, const std::string& replacement) {
 }
 
 std::string StoredFileSystem::readFile(const std::string& name) {
+  checkNameText(name);
   bringUpToDate();
   ++reads_;
   lastRead_ = name;

@@ -309,6 +309,36 @@ test('upload names the program could not type or list are refused, each with its
     await context.close();
   });
 
+test('option 8 refuses, as a bad file name, a name the storage cannot hold as typed',
+  async () => {
+    const context = await browser.createBrowserContext();
+    const page = await h.openPage(context);
+    await h.startHestiva(page);
+    // A folder: as in a terminal where there is no such folder.
+    const inFolder = '8a/b.DAT{Enter}';
+    await h.press(page, inFolder);
+    await h.waitForScreen(page, 'Error number  64');
+    await h.waitUntilIdle(page);
+    h.assertSameScreen(await h.screenText(page), h.reference('hestiva', ' ' + inFolder).screen,
+      'error 64 for a name in a folder');
+    // A character outside printable ASCII (code page 437's É), which the page's names lack.
+    await h.press(page, '{Enter}8');
+    await h.waitUntilIdle(page);
+    const cdp = await page.createCDPSession();
+    for (const type of ['keyDown', 'keyUp']) {
+      await cdp.send('Input.dispatchKeyEvent', { type, key: 'É', text: type === 'keyDown' ? 'É' :
+        undefined });
+    }
+    await h.press(page, '.DAT{Enter}');
+    await h.waitForScreen(page, 'Error number  64');
+    await h.waitUntilIdle(page);
+    h.assertSameScreen(await h.screenText(page), h.reference('hestiva', ' ' + inFolder).screen,
+      'the same error 64');
+    assert.deepEqual(Object.keys(await h.storedFiles(page)), ['INITVAL.DFV']);
+    assert.deepEqual(page.errors, []);
+    await context.close();
+  });
+
 test('each file of the panel downloads and, once confirmed, is deleted', async () => {
   const context = await browser.createBrowserContext();
   const page = await h.openPage(context);

@@ -22,6 +22,7 @@ var HestivaFiles = (function () {
   let stored = new Map();  // name -> bytes, as the storage held them when last read or written
   const unstored = new Set();  // files of this page alone (the default INITVAL.DFV, refused)
   let fresh = false;       // the directory was brought up to date in this task of the page
+  let toldSinceStart = false;  // another tab stored a file after the first reading began
   let queue = Promise.resolve();
   let storageSaid = false;
   const downloads = [];
@@ -252,7 +253,7 @@ var HestivaFiles = (function () {
       database = start.db;
       database.onclose = () => { if (database === start.db) database = null; };
       follow(start.files);
-      markFresh();
+      if (!toldSinceStart) markFresh();
     }
     fs.chdir(directory);
     listFiles();
@@ -469,7 +470,13 @@ var HestivaFiles = (function () {
   }
 
   // Another tab stored or removed a file: the panel (and the folder) follow at once.
-  if (channel) channel.onmessage = () => { fresh = false; if (fs) sync(); };
+  if (channel) {
+    channel.onmessage = () => {
+      fresh = false;
+      toldSinceStart = true;
+      if (fs) sync();
+    };
+  }
   document.addEventListener('visibilitychange', () => {
     if (document.visibilityState === 'visible' && fs) sync();
   });
