@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The browser page end to end: builds the site (tools/web.sh build), serves it on a free port
 # of 127.0.0.1, and walks both pages in headless Chromium with real key events
-# (tests/web/site_test.mjs), comparing with the same program on the script host
-# ($HESTIVA_REFERENCE_RUN); then the site as an app, with its service worker, from a server of
-# its own (tests/web/app_test.mjs). Skipped (status 77) when the compiler, Chromium or npm is
-# missing: tools/test.sh installs them on a Debian machine as root.
+# (tests/web/site_test.mjs; the files and the storage in tests/web/files_test.mjs), comparing
+# with the same program on the script host ($HESTIVA_REFERENCE_RUN); then the site as an app,
+# with its service worker, from a server of its own (tests/web/app_test.mjs). Skipped (status
+# 77) when the compiler, Chromium or npm is missing: tools/test.sh installs them on a Debian
+# machine as root.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
