@@ -202,17 +202,20 @@ var HestivaFiles = (function () {
   }
 
   // Makes the folder what the storage holds: its files with their bytes, no file it lacks
-  // (but the page's own unstored ones).
+  // (but the page's own unstored ones). Whether the panel changes with it.
   function follow(files) {
+    let changed = files.size !== stored.size;
     for (const name of folderFiles()) {
       if (!files.has(name) && !unstored.has(name)) removeFromFolder(name);
     }
     for (const [name, bytes] of files) {
+      if (!sameBytes(stored.get(name), bytes)) changed = true;
       if (!folderName(name)) continue;
-      unstored.delete(name);
+      if (unstored.delete(name)) changed = true;
       if (!sameBytes(folderBytes(name), bytes)) putInFolder(name, bytes);
     }
     stored = files;
+    return changed;
   }
 
   // Another tab can store a file at any time; what was read in this task of the page stays
@@ -230,12 +233,11 @@ var HestivaFiles = (function () {
   function sync() {
     return serially(async () => {
       try {
-        follow(await readStored(await connection()));
+        if (follow(await readStored(await connection()))) listFiles();
         markFresh();
       } catch (error) {
         // The folder stays as it is; a later list or open tries again.
       }
-      listFiles();
     });
   }
 
