@@ -104,7 +104,7 @@ test('two tabs: the later save of a name is the stored file, and each sees the o
     // A context of its own is a private window: its storage ends with it, and the page says so,
     // once, next to the file panel.
     assert.match(await a.$eval('#files-kept', (e) => e.textContent),
-      /may not keep these files once the window is closed.*download a file to keep it/);
+      /may not survive closing the window.*downloading a file keeps it/);
     assert.equal(await a.$$eval('#files-kept', (e) => e.length), 1);
     assert.equal(await a.$eval('#files-kept + #files', (e) => e.id), 'files', 'beside the panel');
     await context.close();
@@ -253,7 +253,7 @@ test('a full storage: error 61 on the screen, the old file kept, the next save s
     await h.startHestiva(fresh);
     assert.deepEqual(Object.keys(await h.panelFiles(fresh)), ['INITVAL.DFV']);
     assert.match(await fresh.$eval('#files li', (e) => e.textContent), /not stored/);
-    assert.match(await fresh.$eval('#notice', (e) => e.textContent), /refuses to store files.*INITVAL\.DFV with setup's default values lasts/);
+    assert.match(await fresh.$eval('#notice', (e) => e.textContent), /cannot store files for this page now.*INITVAL\.DFV with setup's default values lasts/);
     again();
     assert.deepEqual(fresh.errors, []);
   } finally {

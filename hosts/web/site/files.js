@@ -76,8 +76,8 @@ var HestivaFiles = (function () {
     keepNoteShown = true;
     const note = document.createElement('p');
     note.id = 'files-kept';
-    note.textContent = 'This browser may not keep these files once the window is closed (a ' +
-      'private window never does): download a file to keep it.';
+    note.textContent = 'These files may not survive closing the window (a private window ' +
+      'never keeps them): downloading a file keeps it.';
     fileList.before(note);
   }
 
@@ -103,6 +103,14 @@ var HestivaFiles = (function () {
   async function connection() {
     if (!database) database = await openDatabase();
     return database;
+  }
+
+  // After a failure the connection may be closing (the browser closes it on a disk error): the
+  // next operation opens a new one.
+  function dropConnection() {
+    if (!database) return;
+    try { database.close(); } catch (error) { /* closed already */ }
+    database = null;
   }
 
   // Every stored file: name -> bytes.
@@ -237,6 +245,7 @@ var HestivaFiles = (function () {
         markFresh();
       } catch (error) {
         // The folder stays as it is; a later list or open tries again.
+        dropConnection();
       }
     });
   }
@@ -249,8 +258,8 @@ var HestivaFiles = (function () {
     const start = await storedAtStart;
     if (start.error) {
       showKeepNote();
-      storageRefused('This browser refuses to store files for this page, so none can be saved',
-        start.error);
+      storageRefused('This browser cannot open the files it keeps for this page, so they are ' +
+        'not shown and none can be saved until it can', start.error);
     } else {
       database = start.db;
       database.onclose = () => { if (database === start.db) database = null; };
@@ -278,6 +287,7 @@ var HestivaFiles = (function () {
         storageWorked();
         told(name);
       } catch (error) {
+        dropConnection();
         storageRefused('This browser did not store ' + shown(name) + ', which is as it was',
           error);
       }
@@ -300,6 +310,7 @@ var HestivaFiles = (function () {
         done = true;
         storageWorked();
       } catch (error) {
+        dropConnection();
         storageRefused('This browser did not remove ' + shown(name), error);
       }
       return done;
@@ -309,7 +320,7 @@ var HestivaFiles = (function () {
   // A file of this page alone, which the storage refused.
   function keepUnstored(name) {
     unstored.add(name);
-    storageRefused('This browser refuses to store files for this page, so none can be saved: ' +
+    storageRefused('This browser cannot store files for this page now, so none can be saved: ' +
       name + ' with setup\'s default values lasts as long as this page', lastRefusal);
     listFiles();
   }
