@@ -262,7 +262,6 @@ var HestivaFiles = (function () {
         'not shown and none can be saved until it can', start.error);
     } else {
       database = start.db;
-      database.onclose = () => { if (database === start.db) database = null; };
       follow(start.files);
       if (!toldSinceStart) markFresh();
     }
