@@ -227,10 +227,13 @@ var HestivaFiles = (function () {
   }
 
   // Another tab can store a file at any time; what was read in this task of the page stays
-  // current until the page has done something else.
+  // current until the page has done something else. A message to itself ends it at the next
+  // task, as a timer would, but without the wait a browser puts on a background tab's timers.
+  const nextTask = new MessageChannel();
+  nextTask.port1.onmessage = () => { fresh = false; };
   function markFresh() {
     fresh = true;
-    setTimeout(() => { fresh = false; }, 0);
+    nextTask.port2.postMessage(0);
   }
 
   function stale() {
