@@ -196,6 +196,11 @@ test('a full storage: error 61 on the screen, the old file kept, the next save s
       'the general error recovery with error 61');
     assert.deepEqual((await h.panelFiles(page))['HOUSE.DAT'], house, 'the panel\'s file as stored');
     assert.match(await page.$eval('#notice', (e) => e.textContent), /did not store "HOUSE\.DAT"/);
+    // An upload is refused the same way, and the panel lists only what is stored.
+    await h.uploadFiles(page, { 'NEW.DAT': 'new' });
+    await page.waitForFunction(() => /"NEW\.DAT" was not added: this browser did not store it/
+      .test(document.getElementById('notice').textContent), { polling: 50, timeout: 10000 });
+    assert.deepEqual(Object.keys(await h.panelFiles(page)).sort(), ['HOUSE.DAT', 'INITVAL.DFV']);
     // The program's own folder kept the old file too.
     assert.deepEqual(Buffer.from(await page.evaluate(() => Array.from(FS.readFile('HOUSE.DAT')))),
       house, 'the program\'s HOUSE.DAT as it was');

@@ -424,6 +424,7 @@ var HestivaFiles = (function () {
   upload.addEventListener('change', async () => {
     if (!fs) return;
     const problems = [];
+    let refused = false;
     for (const file of Array.from(upload.files)) {
       const name = String(file.name);
       const problem = nameProblem(name);
@@ -439,11 +440,15 @@ var HestivaFiles = (function () {
       if (await storeFile(name, bytes)) {
         putInFolder(name, bytes);
       } else {
-        problems.push(shown(name) + ' was not added: this browser did not store it');
+        refused = true;
+        problems.push(shown(name) + ' was not added: this browser did not store it (' +
+          reason(lastRefusal) + ')');
       }
     }
     upload.value = '';
     if (problems.length > 0 || !storageSaid) say(problems.join('; '));
+    // A refusal of the browser's is gone with the next store that works.
+    if (refused) storageSaid = true;
     listFiles();
   });
 
