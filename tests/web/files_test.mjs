@@ -204,6 +204,8 @@ test('a full storage: error 61 on the screen, the old file kept, the next save s
     // The program's own folder kept the old file too.
     assert.deepEqual(Buffer.from(await page.evaluate(() => Array.from(FS.readFile('HOUSE.DAT')))),
       house, 'the program\'s HOUSE.DAT as it was');
+    assert.deepEqual(await page.evaluate(() => FS.readdir('.').filter((n) => n.startsWith('.'))),
+      ['.', '..'], 'no temporary file left behind');
     await h.press(page, '{Enter}');
     await h.waitForScreen(page, h.menuText);
 
