@@ -28,6 +28,13 @@ function(hestiva_window_module)
   add_library(hestiva_window_host STATIC ${sources})
   target_link_libraries(hestiva_window_host PUBLIC hestiva_pixels hestiva_console SDL2::SDL2)
   set_target_properties(hestiva_window_host PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  # On X, whether a window manager runs is asked of the X client library (SDL2 is linked with
+  # it already): SDL does not say, and without one its full screen never comes.
+  find_package(X11 QUIET)
+  if(X11_FOUND)
+    target_link_libraries(hestiva_window_host PRIVATE X11::X11)
+    target_compile_definitions(hestiva_window_host PRIVATE HESTIVA_WINDOW_X11=1)
+  endif()
   hestiva_warnings(hestiva_window_host)
 
   add_library(hestiva_window MODULE ${PROJECT_SOURCE_DIR}/hosts/window/module.cpp)

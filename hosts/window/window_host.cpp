@@ -12,6 +12,7 @@
 #include "hosts/pixels/console_font.h"
 #include "hosts/pixels/frame.h"
 #include "hosts/window/scaling.h"
+#include "hosts/window/window_manager.h"
 #include "hosts/window/window_module.h"
 
 namespace hestiva::hosts {
@@ -54,7 +55,7 @@ class QuietStderr {
 };
 
 bool isFullScreenKey(const SDL_Event& e) {
-  if (e.type != SDL_KEYDOWN) return false;
+  if (e.type != SDL_KEYDOWN || e.key.repeat != 0) return false;  // a held key switches once
   const SDL_Keycode k = e.key.keysym.sym;
   return k == SDLK_F11 ||
          ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT));
@@ -92,16 +93,61 @@ struct WindowHost::Impl {
     scaler.show(renderer, texture, pixels::paletteRgb(pixels::borderColour(screen)));
   }
 
+  // Full screen is the window manager's, asked for through SDL; where no window manager runs
+  // to grant it (a bare X display), SDL would count the window at the display's size while it
+  // keeps its own, so the host makes the window cover the display itself: no frame, the
+  // display's place and size, and back to the window's own place and size on leaving.
+  enum class FullScreen { Off, ByManager, Own };
+  FullScreen fullScreen = FullScreen::Off;
+  SDL_Rect windowed{};  // the window's place and size before its own full screen
+
   void toggleFullScreen() {
-    const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (fullScreen == FullScreen::Off) {
+      if (windowManagerDoesFullScreen(window)) {
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        fullScreen = FullScreen::ByManager;
+      } else {
+        SDL_GetWindowPosition(window, &windowed.x, &windowed.y);
+        SDL_GetWindowSize(window, &windowed.w, &windowed.h);
+        SDL_SetWindowBordered(window, SDL_FALSE);
+        fullScreen = FullScreen::Own;
+        coverDisplay();
+      }
+    } else if (fullScreen == FullScreen::ByManager) {
+      SDL_SetWindowFullscreen(window, 0);
+      fullScreen = FullScreen::Off;
+    } else {
+      SDL_SetWindowBordered(window, SDL_TRUE);
+      SDL_SetWindowSize(window, windowed.w, windowed.h);
+      SDL_SetWindowPosition(window, windowed.x, windowed.y);
+      fullScreen = FullScreen::Off;
+    }
     show();
+  }
+
+  // In its own full screen, the window takes the place and size of its display, again
+  // whenever the display changes.
+  void coverDisplay() {
+    if (fullScreen != FullScreen::Own) return;
+    SDL_Rect display{};
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &display) != 0) return;
+    SDL_Rect now{};
+    SDL_GetWindowPosition(window, &now.x, &now.y);
+    SDL_GetWindowSize(window, &now.w, &now.h);
+    if (now.x != display.x || now.y != display.y)
+      SDL_SetWindowPosition(window, display.x, display.y);
+    if (now.w != display.w || now.h != display.h) SDL_SetWindowSize(window, display.w, display.h);
   }
 
   // Takes one event: a key press to deliver, a window change to show again, or the end.
   void take(const SDL_Event& event) {
     if (event.type == SDL_QUIT) throw console::ProgramStop{0};
-    if (event.type == SDL_WINDOWEVENT || event.type == SDL_RENDER_TARGETS_RESET) {
+    if (event.type == SDL_DISPLAYEVENT ||
+        (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED)) {
+      coverDisplay();
+    }
+    if (event.type == SDL_WINDOWEVENT || event.type == SDL_RENDER_TARGETS_RESET ||
+        event.type == SDL_DISPLAYEVENT) {
       show();
       return;
     }
@@ -322,7 +368,7 @@ std::pair<int, int> WindowHost::windowSize() const {
 }
 
 bool WindowHost::fullScreen() const {
-  return (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  return impl_->fullScreen != Impl::FullScreen::Off;
 }
 
 }  // namespace hestiva::hosts
