@@ -91,4 +91,20 @@ bool enterDocumentsFolder(std::string& error) {
   return true;
 }
 
+void explainInitialValuesStop(const char* programName, const char* setupName, bool installed) {
+  std::error_code error;
+  const fs::path folder = fs::current_path(error);
+  const fs::path file = folder / kInitialValues;
+  const std::string make =
+      std::string(setupName) + " in that folder" +
+      (installed ? "" : ", or start with ./tools/run.sh, which writes the default");
+  if (!fs::exists(file, error)) {
+    std::fprintf(stderr, "%s: there is no %s in %s: make one with %s.\n", programName,
+                 kInitialValues, folder.c_str(), make.c_str());
+  } else {
+    std::fprintf(stderr, "%s: %s could not be read: write a new one with %s.\n", programName,
+                 file.c_str(), std::string(setupName).append(" in that folder").c_str());
+  }
+}
+
 }  // namespace hestiva::programs

@@ -26,4 +26,9 @@ bool provideInitialValues(console::FileSystem& files, const std::filesystem::pat
 // `error` when there is no home folder or it cannot be made or entered.
 bool enterDocumentsFolder(std::string& error);
 
+// After a stop in reading INITVAL.DFV (the program's message already written), says on
+// standard error in one line which file it was and how to make one: with setup (`setupName`)
+// and, in the build tree (not `installed`), with ./tools/run.sh, which writes the default.
+void explainInitialValuesStop(const char* programName, const char* setupName, bool installed);
+
 }  // namespace hestiva::programs

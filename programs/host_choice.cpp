@@ -15,51 +15,70 @@
 
 namespace hestiva::programs {
 
-std::optional<int> readCommandLine(int argc, char** argv, const char* name, const char* about,
-                                   bool& window, bool* desktop) {
+std::string startedAs(char** argv, const char* fallback) {
+  if (argv == nullptr || argv[0] == nullptr || argv[0][0] == '\0') return fallback;
+  const char* slash = std::strrchr(argv[0], '/');
+  if (slash == nullptr) return argv[0];
+  return slash[1] != '\0' ? slash + 1 : fallback;
+}
+
+std::string companionName(const std::string& name) {
+  // The build tree's programs are Hestiva and setup; installed, hestiva and hestiva-setup.
+  if (name == "Hestiva") return "setup";
+  if (name == "setup") return "Hestiva";
+  return name == "hestiva-setup" ? "hestiva" : "hestiva-setup";
+}
+
+std::optional<int> readCommandLine(int argc, char** argv, const std::string& name,
+                                   const std::string& about, bool& window, bool& desktop) {
   constexpr int kDone = 0;
   window = false;
-  if (desktop != nullptr) *desktop = false;
+  desktop = false;
+  const std::string usageLine = "Usage: " + name + " [--window | --desktop | --help | --version]\n";
   if (argc <= 1) return std::nullopt;
-  // Installed, the programs are hestiva and hestiva-setup: name them as they were started.
-  if (argv[0] != nullptr && argv[0][0] != '\0') {
-    const char* slash = std::strrchr(argv[0], '/');
-    name = slash != nullptr && slash[1] != '\0' ? slash + 1 : argv[0];
-  }
-  const auto usage = [&](std::FILE* to) {
-    std::fprintf(to,
-                 "Usage: %s\n%s"
-                 "  --window   run in a desktop window instead of the terminal (chosen by itself "
-                 "when\n"
-                 "             there is no terminal but a display)\n"
-                 "%s"
-                 "  --help     show this text\n"
-                 "  --version  show the version\n",
-                 name, about,
-                 desktop == nullptr
-                     ? ""
-                     : "  --desktop  run in a desktop window in the Hestiva folder of your "
-                       "documents\n"
-                       "             folder (made on first use), as the desktop menu does\n");
-  };
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    usage(stdout);
+  const auto is = [&](const char* option) { return std::strcmp(argv[1], option) == 0; };
+  if (argc == 2 && is("--help")) {
+    // Every line within 78 columns, so that it reads whole on a terminal of 80.
+    std::printf(
+        "%s%s\n"
+        "  --window   run in a desktop window instead of the terminal (chosen by\n"
+        "             itself when there is no terminal but a display)\n"
+        "  --desktop  run in a desktop window in the Hestiva folder of your\n"
+        "             documents folder (made on first use), as the desktop menu does\n"
+        "  --help     show this text\n"
+        "  --version  show the version\n",
+        usageLine.c_str(), about.c_str());
     return kDone;
   }
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::printf("%s %s\n", name, HESTIVA_VERSION);
+  if (argc == 2 && is("--version")) {
+    std::printf("%s %s\n", name.c_str(), HESTIVA_VERSION);
     return kDone;
   }
-  if (argc == 2 && std::strcmp(argv[1], "--window") == 0) {
+  if (argc == 2 && (is("--window") || is("--desktop"))) {
     window = true;
+    desktop = is("--desktop");
     return std::nullopt;
   }
-  if (desktop != nullptr && argc == 2 && std::strcmp(argv[1], "--desktop") == 0) {
-    window = true;
-    *desktop = true;
-    return std::nullopt;
+  // The first argument that is no option of the program, or the second of two options.
+  int bad = 1;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a != "--window" && a != "--desktop" && a != "--help" && a != "--version") {
+      bad = i;
+      break;
+    }
+    if (i == argc - 1) bad = 2;
   }
-  usage(stderr);
+  const std::string arg = argv[bad];
+  if (!arg.empty() && arg[0] == '-') {
+    const bool known =
+        arg == "--window" || arg == "--desktop" || arg == "--help" || arg == "--version";
+    std::fprintf(stderr, known ? "%s: one option at a time ('%s')\n" : "%s: unknown option '%s'\n",
+                 name.c_str(), arg.c_str());
+  } else {
+    std::fprintf(stderr, "%s: unexpected argument '%s'\n", name.c_str(), arg.c_str());
+  }
+  std::fputs(usageLine.c_str(), stderr);
   return kCannotRun;
 }
 
