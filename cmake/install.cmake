@@ -17,10 +17,18 @@ function(hestiva_install_rules)
   file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/packaging)
   # Installed as targets so that a stripping install (the packages) strips them, then renamed.
   install(TARGETS Hestiva setup RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT terminal)
+  # A stripping install (the packages) also drops the compilers' .comment sections, as
+  # Debian's packages do.
   install(
     CODE "set(bin \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
           file(RENAME \"\${bin}/Hestiva\" \"\${bin}/hestiva\")
-          file(RENAME \"\${bin}/setup\" \"\${bin}/hestiva-setup\")"
+          file(RENAME \"\${bin}/setup\" \"\${bin}/hestiva-setup\")
+          if(CMAKE_INSTALL_DO_STRIP)
+            execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                                    \"\${bin}/hestiva\" COMMAND_ERROR_IS_FATAL ANY)
+            execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                                    \"\${bin}/hestiva-setup\" COMMAND_ERROR_IS_FATAL ANY)
+          endif()"
     COMPONENT terminal)
 
   # The default INITVAL.DFV (setup's defaults, colour adapter), copied into a folder that has
@@ -63,8 +71,14 @@ function(hestiva_install_rules)
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${changelog}
           DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/hestiva-window COMPONENT window)
 
+  # The menu entries run the programs of the package hestiva, on which hestiva-window depends
+  # (at its own version): lintian, looking at one package, cannot see them, and is told so.
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/hestiva.desktop
+                ${PROJECT_SOURCE_DIR}/packaging/hestiva-setup.desktop
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT window)
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/lintian-overrides
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME hestiva-window
+          COMPONENT window)
   set(icons)
   foreach(size 48 128 256)
     list(APPEND icons ${PROJECT_BINARY_DIR}/packaging/hestiva-${size}.png)

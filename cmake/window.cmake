@@ -3,7 +3,14 @@
 # programs in the build tree and into HESTIVA_WINDOW_MODULE_SUBDIR of the install prefix;
 # the programs look in both places.
 include(GNUInstallDirs)
-set(HESTIVA_WINDOW_MODULE_SUBDIR "${CMAKE_INSTALL_LIBDIR}/hestiva"
+# On a multiarch system (Debian) the module goes to lib/<architecture>/hestiva, a private folder
+# that the dynamic linker's cache does not cover (so the package runs no ldconfig).
+if(CMAKE_LIBRARY_ARCHITECTURE)
+  set(module_subdir_default "lib/${CMAKE_LIBRARY_ARCHITECTURE}/hestiva")
+else()
+  set(module_subdir_default "${CMAKE_INSTALL_LIBDIR}/hestiva")
+endif()
+set(HESTIVA_WINDOW_MODULE_SUBDIR "${module_subdir_default}"
     CACHE STRING "Where the window module is installed, relative to the install prefix")
 
 set(HESTIVA_HAVE_WINDOW OFF)
@@ -48,6 +55,12 @@ function(hestiva_window_module)
     LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/programs)
   hestiva_warnings(hestiva_window)
   install(TARGETS hestiva_window LIBRARY DESTINATION ${HESTIVA_WINDOW_MODULE_SUBDIR}
+          COMPONENT window)
+  install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+                  execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${HESTIVA_WINDOW_MODULE_SUBDIR}/hestiva-window.so\"
+                    COMMAND_ERROR_IS_FATAL ANY)
+                endif()"
           COMPONENT window)
 endfunction()
 

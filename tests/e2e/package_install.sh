@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Builds the Debian packages as a user would (a release build and CPack), unpacks them into a
+# Builds the Debian packages as a user would (the README's package command), unpacks them into a
 # root of their own and checks what they hold: the file list, the manual pages (rendered by man
-# without a warning), the desktop entry (desktop-file-validate), lintian's report; then runs the
-# unpacked hestiva from an empty folder in tmux to the main menu and out with F10, far from the
-# build tree.
+# without a warning), the desktop entries (desktop-file-validate), the copyright files, lintian's
+# pedantic report (clean) and the hardening of the binaries; then runs the unpacked hestiva
+# from an empty folder in tmux to the main menu and out with F10, far from the build tree.
 set -euo pipefail
 source "$(dirname "$0")/e2e_lib.bash"
 src="${HESTIVA_SOURCE_DIR:?HESTIVA_SOURCE_DIR names the source folder}"
@@ -11,13 +11,14 @@ for tool in cpack dpkg-deb man desktop-file-validate; do
   command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 
+# The README's package command: the package preset (a release build without the tests, with the
+# hardening flags) and its build, which makes the packages.
 build="$src/build/package"
-cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=Release -DHESTIVA_TESTS=OFF >"$work/configure.log" 2>&1 ||
-  { cat "$work/configure.log"; fail "the package build could not be configured"; }
-cmake --build "$build" -j "$(nproc)" >"$work/build.log" 2>&1 ||
-  { tail -n 40 "$work/build.log"; fail "the package build failed"; }
 rm -f "$build"/*.deb
-(cd "$build" && cpack -G DEB) >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; fail "cpack failed"; }
+(cd "$src" && cmake --preset package) >"$work/configure.log" 2>&1 ||
+  { cat "$work/configure.log"; fail "the package build could not be configured"; }
+(cd "$src" && cmake --build --preset package -j "$(nproc)") >"$work/build.log" 2>&1 ||
+  { tail -n 40 "$work/build.log"; fail "the package build failed"; }
 main_deb=("$build"/hestiva_*.deb)
 window_deb=("$build"/hestiva-window_*.deb)
 [ -f "${main_deb[0]}" ] && [ -f "${window_deb[0]}" ] || fail "cpack made no hestiva and hestiva-window packages"
@@ -38,8 +39,11 @@ $got_main
 expected
 $want_main"
 got_window="$(listing "${window_deb[0]}")"
-for file in usr/share/applications/hestiva.desktop usr/share/doc/hestiva-window/copyright \
-  usr/lib/hestiva/hestiva-window.so \
+# The module in a private folder of the architecture's library folder (lib/<multiarch>/hestiva).
+module="$(grep -E '^usr/lib/[^/]+/hestiva/hestiva-window\.so$' <<<"$got_window" || true)"
+[ -n "$module" ] || fail "hestiva-window holds no usr/lib/<multiarch>/hestiva/hestiva-window.so: $got_window"
+for file in usr/share/applications/hestiva.desktop usr/share/applications/hestiva-setup.desktop \
+  usr/share/doc/hestiva-window/copyright "$module" \
   usr/share/icons/hicolor/{48x48,128x128,256x256}/apps/hestiva.png; do
   grep -qx "$file" <<<"$got_window" || fail "hestiva-window lacks $file (it holds: $got_window)"
 done
@@ -56,8 +60,20 @@ for page in hestiva hestiva-setup; do
   warnings="$(MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null)"
   [ -z "$warnings" ] || fail "man $page warns: $warnings"
 done
-desktop-file-validate "$root/usr/share/applications/hestiva.desktop" ||
-  fail "the desktop entry is not valid"
+for entry in hestiva hestiva-setup; do
+  desktop-file-validate "$root/usr/share/applications/$entry.desktop" ||
+    fail "the desktop entry $entry.desktop is not valid"
+done
+grep -qx 'Exec=hestiva-setup --desktop' "$root/usr/share/applications/hestiva-setup.desktop" ||
+  fail "the setup entry does not run hestiva-setup --desktop"
+# Both copyright files in the machine-readable format, with the project's licence.
+for package in hestiva hestiva-window; do
+  copyright="$root/usr/share/doc/$package/copyright"
+  head -n 1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    fail "$package's copyright file is not in the machine-readable format"
+  grep -qx 'Copyright: 2026 The Hestiva developers' "$copyright" || fail "$package's copyright names no holder"
+  grep -qx 'License: Expat' "$copyright" || fail "$package's copyright gives no MIT (Expat) licence"
+done
 for size in 48 128 256; do
   icon="$root/usr/share/icons/hicolor/${size}x${size}/apps/hestiva.png"
   [ "$(head -c 8 "$icon" | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] || fail "$icon is no PNG"
@@ -66,13 +82,42 @@ for size in 48 128 256; do
     " 0 0 $((size >> 8)) $((size & 255)) 0 0 $((size >> 8)) $((size & 255))" ] || fail "$icon is not $size x $size"
 done
 if command -v lintian >/dev/null 2>&1; then
-  # Errors about the copyright file are allowed: the project has chosen no licence yet.
-  errors="$(lintian "${main_deb[0]}" "${window_deb[0]}" 2>/dev/null | grep '^E:' | grep -v copyright || true)"
-  [ -z "$errors" ] || fail "lintian: $errors"
+  # Clean at the pedantic level: no error, warning, information or pedantic tag. The only
+  # override (usr/share/lintian/overrides/hestiva-window, shown as O: here) is the menu
+  # entries' commands, which are in the package hestiva.
+  lintian --pedantic -I --show-overrides "${main_deb[0]}" "${window_deb[0]}" >"$work/lintian.txt" 2>&1 || true
+  tags="$(grep -E '^[EWIPX]: ' "$work/lintian.txt" || true)"
+  [ -z "$tags" ] || fail "lintian --pedantic: $tags"
+  overridden="$(grep -E '^O: ' "$work/lintian.txt" | grep -Ev ': desktop-command-not-in-package hestiva(-setup)? ' || true)"
+  [ -z "$overridden" ] || fail "lintian overrides more than the menu entries' commands: $overridden"
+  # The hardening flags, as lintian's hardening tags look for them: bind-now, PIE, fortified
+  # calls; and no .comment section left by the compilers.
+  for binary in usr/bin/hestiva usr/bin/hestiva-setup "$module"; do
+    dynamic="$(readelf -d "$root/$binary")" segments="$(readelf -lW "$root/$binary")"
+    symbols="$(nm -D "$root/$binary")" sections="$(readelf -S "$root/$binary")"
+    grep -q 'BIND_NOW' <<<"$dynamic" || fail "$binary is not linked with bind-now"
+    grep -q 'GNU_RELRO' <<<"$segments" || fail "$binary has no RELRO segment"
+    grep -q '__stack_chk_fail' <<<"$symbols" || fail "$binary has no stack protector"
+    grep -q '_chk@' <<<"$symbols" || fail "$binary calls no fortified function"
+    grep -q '\.comment' <<<"$sections" && fail "$binary keeps a .comment section"
+  done
+  for binary in usr/bin/hestiva usr/bin/hestiva-setup; do
+    [ "$(readelf -h "$root/$binary" | grep -c 'Position-Independent Executable')" = 1 ] ||
+      fail "$binary is no PIE"
+  done
 fi
 
 "$root/usr/bin/hestiva" --version | grep -qx "hestiva 1.20" || fail "hestiva --version says $("$root/usr/bin/hestiva" --version)"
 "$root/usr/bin/hestiva-setup" --version | grep -qx "hestiva-setup 1.20" || fail "hestiva-setup --version"
+
+# The unpacked hestiva finds the window module in its library folder: on SDL's driver without a
+# display the window opens (and waits for keys until the test stops it) instead of saying that
+# the module is missing.
+status=0
+mkdir "$work/windowed"
+(cd "$work/windowed" && HESTIVA_WINDOW_DRIVER=dummy SDL_AUDIODRIVER=dummy timeout 2 \
+  "$root/usr/bin/hestiva" --window </dev/null >"$work/window.log" 2>&1) || status=$?
+[ "$status" = 124 ] || { cat "$work/window.log"; fail "the unpacked hestiva --window ended with $status"; }
 
 # The unpacked hestiva in an empty folder: it gives the folder the default INITVAL.DFV and runs.
 empty="$work/empty"
