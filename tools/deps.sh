@@ -17,12 +17,15 @@ hestiva_install_deps() {
   # node and npm: Debian's, unless a node of another origin (with its own npm) is installed.
   [ "${1:-}" = web ] && ! command -v node >/dev/null && lean+=(nodejs)
   [ "${1:-}" = test ] && ! command -v npm >/dev/null && lean+=(nodejs npm)
-  local missing=() missingLean=()
+  local missing=() missingLean=() installed p
+  # One question to dpkg for all of them (a run of tools/run.sh with a current build takes a
+  # fraction of a second, and a dpkg process for each package would be a good part of it).
+  installed=" $(dpkg-query -W -f='${Package}:${db:Status-Status} ' "${want[@]}" ${lean[@]+"${lean[@]}"} 2>/dev/null) "
   for p in "${want[@]}"; do
-    dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+    [[ "$installed" == *" $p:installed "* ]] || missing+=("$p")
   done
-  for p in "${lean[@]}"; do
-    dpkg -s "$p" >/dev/null 2>&1 || missingLean+=("$p")
+  for p in ${lean[@]+"${lean[@]}"}; do
+    [[ "$installed" == *" $p:installed "* ]] || missingLean+=("$p")
   done
   if [ ${#missing[@]} -gt 0 ] || [ ${#missingLean[@]} -gt 0 ]; then
     if [ "$(id -u)" = 0 ]; then
