@@ -153,4 +153,14 @@ rm "$home/.config/user-dirs.dirs"
 (cd / && env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_CONFIG_HOME HOME="$home" \
   "$root/usr/bin/hestiva" --desktop </dev/null >/dev/null 2>&1) || true
 [ -f "$home/Documents/Hestiva/INITVAL.DFV" ] || fail "hestiva --desktop did not fall back to ~/Documents/Hestiva"
+# hestiva-setup --desktop (the "Hestiva setup" entry) works in the same folder: without a
+# display it cannot open its window either, but it has entered the folder, made for it.
+home="$work/home2"
+mkdir -p "$home"
+status=0
+(cd / && env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_CONFIG_HOME HOME="$home" \
+  "$root/usr/bin/hestiva-setup" --desktop </dev/null >/dev/null 2>"$work/setup.err") || status=$?
+[ "$status" = 2 ] || fail "hestiva-setup --desktop without a display ended with $status, not 2"
+[ -d "$home/Documents/Hestiva" ] || fail "hestiva-setup --desktop did not make ~/Documents/Hestiva"
+grep -q "cannot open a window" "$work/setup.err" || fail "hestiva-setup --desktop said $(cat "$work/setup.err")"
 echo "PASS: the Debian packages"
