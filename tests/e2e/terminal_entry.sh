@@ -97,17 +97,20 @@ wait_for "^EXIT="
 row 1 | grep -q '^EXIT=0$' || fail "the normal end gave \"$(row 1)\""
 
 # No INITVAL.DFV, then a file of 28 records: a line end, the text, a line end, status 1, and
-# nothing else shown.
+# nothing else on standard output; standard error (set aside here; command_line.sh reads it)
+# holds one line that names the file.
 mv "$work/INITVAL.DFV" "$work/full.DFV"
-start_hestiva
+start_in_pane "$work" "'$hestiva' 2>'$work/err'"
 wait_for "^EXIT="
 expect_row 1 ""
 expect_row 2 "File not found"
 expect_row 3 "EXIT=1"
+[ "$(grep -c "^Hestiva: .*INITVAL.DFV" "$work/err")" = 1 ] || fail "standard error says $(cat "$work/err")"
 head -n 28 "$work/full.DFV" >"$work/INITVAL.DFV"
-start_hestiva
+start_in_pane "$work" "'$hestiva' 2>'$work/err'"
 wait_for "^EXIT="
 expect_row 1 ""
 expect_row 2 "Input past end"
 expect_row 3 "EXIT=1"
+[ "$(grep -c "^Hestiva: .*INITVAL.DFV" "$work/err")" = 1 ] || fail "standard error says $(cat "$work/err")"
 echo "PASS: prompted entry, the error line and the stops in tmux"
