@@ -89,7 +89,7 @@ if [ "$configure" = 0 ] && [ -f "$stamp" ] && [ -x "$build/programs/Hestiva" ] &
 fi
 
 [ "$configure" = 1 ] && echo "Building Hestiva (the first build takes about a minute)..."
-[ "$current" = 0 ] && { touch "$stamp.next" 2>/dev/null || true; }
+[ "$current" = 0 ] && { mkdir -p "$build" && touch "$stamp.next" 2>/dev/null || true; }
 # A build of the programs alone (no tests, so no test framework is needed).
 if [ "$current" = 0 ] && ! { if [ "$configure" = 1 ]; then
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DHESTIVA_TESTS=OFF
