@@ -102,6 +102,11 @@ struct WindowHost::Impl {
   SDL_Rect windowed{};  // the window's place and size before its own full screen
 
   void toggleFullScreen() {
+    // The window manager may have ended its full screen itself (a key or menu of its own).
+    if (fullScreen == FullScreen::ByManager &&
+        (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) {
+      fullScreen = FullScreen::Off;
+    }
     if (fullScreen == FullScreen::Off) {
       if (windowManagerDoesFullScreen(window)) {
         SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
