@@ -213,7 +213,7 @@ void elementEditor(shell::Session& s) {
       return;
     }
     if (key == "e") {
-      s.state.helpContext = 6;
+      s.state.helpContext = shell::HelpPage::RValuePicker;
       elementList(s);
       return;
     }

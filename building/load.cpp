@@ -99,7 +99,7 @@ void askRunTitle(shell::Session& s) {
   console::Console& con = s.console;
   while (true) {
     con.setCursor(1, 1, true);
-    st.helpContext = 5;
+    st.helpContext = shell::HelpPage::BuildingLoad;
     con.writeText(" Enter title of this run.");
     con.newLine();
     st.runTitle = shell::readTextReply(con, "");
@@ -114,7 +114,7 @@ void askRunTitle(shell::Session& s) {
 std::string askSurface(shell::Session& s, std::size_t n) {
   shell::RunState& st = s.state;
   console::Console& con = s.console;
-  st.helpContext = 5;
+  st.helpContext = shell::HelpPage::BuildingLoad;
   saveCursor(s);
   std::string name;
   while (true) {
@@ -138,7 +138,7 @@ std::string askSurface(shell::Session& s, std::size_t n) {
   shell::promptValue(s);
   st.surfaceArea[n] = st.areaFactor[unitIndex(st)] * st.entryValue;
 
-  st.helpContext = 6;
+  st.helpContext = shell::HelpPage::RValuePicker;
   st.entryValue = 0;
   con.writeText("Enter R-value of surface   ");
   shell::promptValue(s);

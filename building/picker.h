@@ -9,7 +9,7 @@ namespace hestiva::building {
 
 // Draws on the page the caller made active (showHelp uses page 1) and returns with the screen
 // cleared, entryValue holding the total, and the four cursor keys switched off again. Entered
-// through showHelp only, when helpContext is 6.
+// through showHelp only, when helpContext is HelpPage::RValuePicker (6).
 void pickRValue(shell::Session& s);
 
 }  // namespace hestiva::building

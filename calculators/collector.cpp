@@ -74,7 +74,7 @@ void collectorSizingOption(shell::Session& s) {
 
   st.modeTitle = "COLLECTOR SIZING.";
   shell::showStatusLine(s);
-  st.helpContext = 7;
+  st.helpContext = shell::HelpPage::CollectorSizing;
 
   shell::askValue(s, kEfficiencyQuestion, st.collectorEfficiency);
   st.collectorEfficiency = percentageAsFraction(st.collectorEfficiency);

@@ -201,7 +201,7 @@ void hotWaterOption(shell::Session& s) {
   shell::RunState& st = s.state;
   console::Console& c = s.console;
 
-  st.helpContext = 2;
+  st.helpContext = shell::HelpPage::HotWater;
   st.modeTitle = "HOT WATER.";
   shell::showStatusLine(s);
 

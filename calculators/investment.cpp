@@ -132,7 +132,7 @@ void investmentOption(shell::Session& s) {
   shell::RunState& st = s.state;
   console::Console& c = s.console;
 
-  st.helpContext = 4;
+  st.helpContext = shell::HelpPage::Investment;
   st.modeTitle = "INVESTMENT RETURN.";
   shell::showStatusLine(s);
 

@@ -142,7 +142,7 @@ void solarFluxOption(shell::Session& s) {
 
   st.modeTitle = "SOLAR ENERGY.";
   shell::showStatusLine(s);
-  st.helpContext = 3;
+  st.helpContext = shell::HelpPage::SolarFlux;
   const Single degreeToRadian = kDegreeToRadian;
 
   c.newLine();

@@ -56,6 +56,7 @@ class Console {
                  std::optional<bool> visible = std::nullopt);
   int currentRow();
   int currentColumn();
+  // setColor keeps its established name; every other identifier spells colour.
   // Text mode: foreground 0-31 (16 and above blink), background 0-7 kept when left out.
   // 320-dot mode: background colour 0-15 and palette 0/1. 640-dot mode: error 5.
   void setColor(int foreground, std::optional<int> background = std::nullopt);
@@ -105,7 +106,7 @@ class Console {
   // Arguments left out keep the previous call's values (the visible page follows the active
   // page when left out). The colour switch is accepted and changes nothing on this adapter.
   // Error 5 for a page out of range.
-  void setScreenMode(std::optional<int> mode, std::optional<int> colorSwitch = std::nullopt,
+  void setScreenMode(std::optional<int> mode, std::optional<int> colourSwitch = std::nullopt,
                      std::optional<int> activePage = std::nullopt,
                      std::optional<int> visiblePage = std::nullopt);
   void drawLine(std::optional<Point> start, Point end, std::optional<int> colour = std::nullopt);

@@ -29,7 +29,7 @@ void Console::enterMode(ScreenMode mode, int width) {
   lastPoint_ = centre();
 }
 
-void Console::setScreenMode(std::optional<int> mode, std::optional<int> /*colorSwitch*/,
+void Console::setScreenMode(std::optional<int> mode, std::optional<int> /*colourSwitch*/,
                             std::optional<int> activePage, std::optional<int> visiblePage) {
   dispatchEvents();
   const int m = mode.value_or(lastMode_);

@@ -1,17 +1,16 @@
 #include "help/help.h"
 
+#include <optional>
 #include <span>
 #include <string_view>
 
 #include "building/picker.h"
-#include "console/single.h"
+#include "shell/help_context.h"
 #include "shell/shell.h"
 
 namespace hestiva::help {
 
 namespace {
-
-using console::Single;
 
 // The help pages, one entry per line; each line is written followed by a line end, an empty
 // entry is a line end alone. The texts are the program's user documentation, kept exactly as
@@ -207,37 +206,35 @@ void solarPage(shell::Session& s) {
 // Draws the page of helpContext on the active page; false when there is none to show (so no
 // pause follows).
 bool drawPage(shell::Session& s) {
-  const Single context = s.state.helpContext;
-  if (context < Single(0) || context > Single(7)) return false;
-  if (context == Single(0)) {
-    generalPage(s);
-    return true;
-  }
-  switch (console::roundToInt(context)) {
-    case 1:
-      return true;  // the blank page: the pause only
-    case 2:
+  const std::optional<shell::HelpPage> page = s.state.helpContext.page();
+  if (!page) return false;
+  switch (*page) {
+    case shell::HelpPage::General:
+      generalPage(s);
+      return true;
+    case shell::HelpPage::Blank:
+      return true;  // the pause only
+    case shell::HelpPage::HotWater:
       writeLines(s.console, kHotWaterPage);
       return true;
-    case 3:
+    case shell::HelpPage::SolarFlux:
       solarPage(s);
       return true;
-    case 4:
+    case shell::HelpPage::Investment:
       writeLines(s.console, kInvestmentPage);
       return true;
-    case 5:
+    case shell::HelpPage::BuildingLoad:
       writeLines(s.console, kBuildingLoadPage);
       return true;
-    case 6:
+    case shell::HelpPage::RValuePicker:
       // The R-value material picker takes the place of a page and ends without a pause.
       building::pickRValue(s);
       return false;
-    case 7:
+    case shell::HelpPage::CollectorSizing:
       writeLines(s.console, kCollectorSizingPage);
       return true;
-    default:
-      return false;  // a fraction that rounds to 0
   }
+  return false;
 }
 
 }  // namespace

@@ -107,7 +107,7 @@ PassEnd mainMenuPass(Session& s) {
   st.mainMenuRequested = FALSE_FLAG;
   st.skipInputRequested = FALSE_FLAG;
   c.keyOn(console::EventKey::F3);
-  st.helpContext = 0;
+  st.helpContext = HelpPage::General;
   st.modeTitle = "MAIN MENU";
   showStatusLine(s);
 

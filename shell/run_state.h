@@ -8,6 +8,7 @@
 #include <string>
 
 #include "console/single.h"
+#include "shell/help_context.h"
 
 namespace hestiva::shell {
 
@@ -34,7 +35,7 @@ struct RunState {
   std::int16_t skipInputRequested = 0;
   std::int16_t monochromeDisplay = 0;
   Single unitSystem = 0;
-  Single helpContext = 0;
+  HelpContext helpContext = HelpPage::General;
   std::string modeTitle;
   Single pendingOption = 0;
   std::string dataFileName;

@@ -20,10 +20,11 @@ struct Session {
   console::FileSystem& files;  // INITVAL.DFV and the element data files
   // Options 1..9 of the main menu (element 0 unused). Empty entries run the reserved option.
   std::array<Routine, 10> options{};
-  Routine showHelp{};         // F1 and negative replies
-  Routine showWelcome{};      // start-up step 4
-  Routine loadElementFile{};  // start-up step 6 (with its own error trap)
-  Routine basementTables{};   // start-up step 8
+  Routine showHelp{};  // F1 and negative replies
+  // Called by start-up, in this order:
+  Routine showWelcome{};      // the welcome screen, which waits for a key
+  Routine loadElementFile{};  // the default element file HOUSE.DAT, under its own error trap
+  Routine basementTables{};   // the ground heat-loss tables, under the general error trap
   // Handlers of the cursor keys (event keys 11-14), installed at start-up with trapping off; the
   // R-value picker switches them on while it runs. Empty entries do nothing.
   Routine cursorUp{};

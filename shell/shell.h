@@ -9,7 +9,8 @@
 
 namespace hestiva::shell {
 
-// Start-up steps 1 to 11; returns when the user ends the program from the main menu.
+// Start-up (the run state, INITVAL.DFV, the event keys, the welcome screen, the default element
+// file, the basement tables), then the main menu; returns when the user ends the program there.
 // Before the general error trap is installed, a BasicError propagates to the caller (main),
 // which writes a line end, errorText(number) and a line end, and exits with status 1.
 void runHestiva(Session& s);

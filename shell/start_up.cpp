@@ -54,16 +54,16 @@ void runHestiva(Session& s) {
   RunState& st = s.state;
   console::Console& c = s.console;
 
-  // Steps 1 to 5 run without an error trap: a failure here stops the program (main writes the
-  // error text).
+  // Up to the welcome screen and the switch back to the text screen no error trap is in force: a
+  // failure here stops the program (main writes the error text).
   initializeRunState(st);
   readInitialValues(s.files, st);
   installKeyHandlers(s);
   if (s.showWelcome) s.showWelcome(s);
   c.setScreenMode(0, 0, 0, 0);  // text mode, page 0 written and shown
 
-  // Step 6: the default element file, read under the load routine's own trap; the general trap
-  // is in force from its end on.
+  // The default element file, read under the load routine's own trap; the general trap is in
+  // force from its end on.
   st.dataFileName = "HOUSE.DAT";
   if (s.loadElementFile) s.loadElementFile(s);
 

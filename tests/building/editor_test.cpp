@@ -77,7 +77,7 @@ TEST_F(EditorTest, ListingAfterANewRun) {
   EXPECT_EQ(row(10), padded(listRow(5, "Below-grade walls", "0.00", "0.00")));
   EXPECT_EQ(row(11), padded(" ( 6)  Other elements"));
   EXPECT_NE(row(25).find("Mode is "), std::string::npos);
-  EXPECT_EQ(st.helpContext, Single(6));
+  EXPECT_EQ(st.helpContext, shell::HelpPage::RValuePicker);
 }
 
 TEST_F(EditorTest, BasementChoicesRunTheModels) {

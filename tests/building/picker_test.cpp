@@ -179,7 +179,7 @@ TEST_F(PickerTest, AnErrorLeavesTheKeysAsOutsideThePicker) {
 
 TEST_F(PickerTest, OpenedByF1AtAnRValueQuestion) {
   // The F1 handler's showHelp runs the picker (helpContext 6) on page 1, and page 0 returns.
-  st.helpContext = 6;
+  st.helpContext = shell::HelpPage::RValuePicker;
   con.writeText("R-value ");
   st.entryValue = 4;
   // Enter then accepts the total the picker left as the default.

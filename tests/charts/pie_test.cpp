@@ -292,7 +292,7 @@ TEST(PieChartItems, TwentySevenItemsFitAndMoreAreSubscriptOutOfRange) {
 // and the wait goes on.
 TEST_F(PieChart, HelpFromTheChartShowsFortyColumnsAndTheWaitGoesOn) {
   chart("HOT WATER USAGE", {{"SHOWERS", 5.0f}});
-  rig.state.helpContext = 1;
+  rig.state.helpContext = shell::HelpPage::Blank;
   rig.state.cursorRow = 12;
   rig.state.cursorColumn = 30;
   rig.console.setKeyHandler(console::EventKey::F1, [this] { help::showHelp(rig.session); });
@@ -324,7 +324,7 @@ TEST_F(PieChart, HelpFromTheChartShowsFortyColumnsAndTheWaitGoesOn) {
 // error line then goes to an 80-column text screen.
 TEST_F(PieChart, HelpReturningBeyondFortyColumnsIsIllegalFunctionCall) {
   chart("HOT WATER USAGE", {{"SHOWERS", 5.0f}});
-  rig.state.helpContext = 1;
+  rig.state.helpContext = shell::HelpPage::Blank;
   rig.state.cursorRow = 12;
   rig.state.cursorColumn = 45;
   rig.console.setKeyHandler(console::EventKey::F1, [this] { help::showHelp(rig.session); });

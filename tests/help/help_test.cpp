@@ -25,7 +25,7 @@ const std::string kPause = "     When ready, hit any key.     ";
 // The page that showHelp shows for a context, as the screen of its pause.
 console::Screen pageShownFor(float context) {
   ScriptedSession r{Routines::None};
-  r.state.helpContext = context;
+  r.state.helpContext = shell::HelpContext{context};
   r.state.cursorRow = 1;
   r.state.cursorColumn = 1;
   r.host.addKeys("x");
@@ -77,7 +77,7 @@ TEST_F(Help, ContextsWithoutAPageBlankTheScreenAndReturnAtOnce) {
   for (const float context : {-1.0f, -0.2f, 8.0f, 7.2f, 0.3f}) {
     SCOPED_TRACE(::testing::Message() << "helpContext " << context);
     ScriptedSession r{Routines::None};
-    r.state.helpContext = context;
+    r.state.helpContext = shell::HelpContext{context};
     r.state.cursorRow = 3;
     r.state.cursorColumn = 4;
     r.console.setCursor(3, 4);
@@ -108,7 +108,7 @@ TEST_F(Help, ReturnsToTheUnchangedScreenAndTheSavedCursor) {
   rig.state.cursorColumn = con.currentColumn();
   ASSERT_EQ(rig.state.cursorColumn.value(), 52.0f);
 
-  rig.state.helpContext = 2;
+  rig.state.helpContext = shell::HelpPage::HotWater;
   rig.host.addKeys("6");
   showHelp(rig.session);
 
@@ -125,7 +125,7 @@ TEST_F(Help, ReturnsToTheUnchangedScreenAndTheSavedCursor) {
 }
 
 TEST_F(Help, SavedPositionIsRoundedAndAnInvalidOneIsIllegalFunctionCall) {
-  rig.state.helpContext = -1;
+  rig.state.helpContext = shell::HelpContext{-1};
   rig.state.cursorRow = 7.5f;
   rig.state.cursorColumn = 10.4f;
   showHelp(rig.session);
@@ -145,7 +145,7 @@ TEST_F(Help, SavedPositionIsRoundedAndAnInvalidOneIsIllegalFunctionCall) {
 // F1 pressed while the page that F1 opened waits is held, and opens the page again right after
 // it closes; the key that ends the second page ends it, and the interrupted wait goes on.
 TEST_F(Help, F1DuringItsOwnPageIsServedAgainAfterItCloses) {
-  rig.state.helpContext = 4;
+  rig.state.helpContext = shell::HelpPage::Investment;
   rig.console.setKeyHandler(console::EventKey::F1, [this] { showHelp(rig.session); });
   rig.console.keyOn(console::EventKey::F1);
   rig.host.addKeys("{F1}{F1}abz");
@@ -169,7 +169,7 @@ TEST_F(Help, F1DuringItsOwnPageIsServedAgainAfterItCloses) {
 // entryValue and no pause follows it.
 TEST_F(Help, PageSixIsTheRValuePickerWithoutAPause) {
   shell::initializeRunState(rig.state);
-  rig.state.helpContext = 6;
+  rig.state.helpContext = shell::HelpPage::RValuePicker;
   rig.state.entryValue = 5;
   rig.state.cursorRow = 4;
   rig.state.cursorColumn = 50;
@@ -193,7 +193,7 @@ TEST_F(Help, PageSixIsTheRValuePickerWithoutAPause) {
 // closes, page 0 is shown while the first still waits; closing the first then clears page 0,
 // the page now active.
 TEST_F(Help, F1DuringAPageOpenedByAReplyNestsAndTheFirstClearsPageZero) {
-  rig.state.helpContext = 5;
+  rig.state.helpContext = shell::HelpPage::BuildingLoad;
   rig.console.setKeyHandler(console::EventKey::F1, [this] { showHelp(rig.session); });
   rig.console.keyOn(console::EventKey::F1);
   rig.console.setCursor(3, 1);

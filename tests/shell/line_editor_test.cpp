@@ -25,7 +25,7 @@ struct Prompted {
   // Option 1 asks two questions and then waits for a key, so that the last screen presented
   // shows the screen as the questions left it.
   void askTwoQuestions(shell::Session& s) {
-    s.state.helpContext = 1;  // the blank help page: a pause only
+    s.state.helpContext = shell::HelpPage::Blank;  // a pause only
     s.state.modeTitle = "TEST.";
     shell::showStatusLine(s);
     s.state.entryValue = 450;

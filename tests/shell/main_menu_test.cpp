@@ -109,7 +109,7 @@ TEST(MenuFlags, F2AndF3AtTheMenuHoldForTheOptionAndTheNextPassClearsThem) {
   const ProgramRun run = runBare("{F2}{F3}11", [&](shell::Session& session) {
     session.options[1] = [&](shell::Session& s) {
       seen.push_back({s.state.mainMenuRequested, s.state.skipInputRequested});
-      EXPECT_EQ(s.state.helpContext, Single(0));
+      EXPECT_EQ(s.state.helpContext, shell::HelpPage::General);
       EXPECT_EQ(s.state.modeTitle, "MAIN MENU");
       EXPECT_EQ(s.state.pendingOption, Single(-1));
     };

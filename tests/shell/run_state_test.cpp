@@ -30,7 +30,7 @@ TEST_F(RunStateTest, StartUpValuesOfTheControlFieldsAndResults) {
   EXPECT_EQ(s.skipInputRequested, FALSE_FLAG);
   EXPECT_EQ(s.cursorRow, Single(1));
   EXPECT_EQ(s.cursorColumn, Single(1));
-  EXPECT_EQ(s.helpContext, Single(0));
+  EXPECT_EQ(s.helpContext, HelpPage::General);
   EXPECT_EQ(s.entryValue, Single(0));
   EXPECT_EQ(s.editMaxLength, Single(0));
   // Nothing has run yet: the results that collector sizing reads are 0.
