@@ -1,9 +1,11 @@
-# Fuzz harnesses, one per tools/fuzz/*.cpp.
+# Fuzz harnesses, one per source file of tools/fuzz/.
 #
 # HESTIVA_FUZZ=ON (clang only) instruments the whole build for coverage and address/undefined
 # checks and builds one libFuzzer program fuzz_<name> per harness (tools/fuzz.sh runs them).
 # Coverage is not traced inside the standard library's templates (tools/fuzz/coverage_ignore.txt):
 # their loops and comparisons are the same for every input and only slow the fuzzer down.
+# A harness links the product's libraries, never their sources, so every file of a library is in
+# the fuzz build as it is in every other.
 #
 # In every other build with the tests, each harness is linked instead with a plain driver
 # (tools/fuzz/replay) as replay_<name>, and tests/ replays the seed corpora with it.
@@ -20,32 +22,53 @@ if(HESTIVA_FUZZ)
                       "SHELL:-mllvm -inline-threshold=1000"
                       -fsanitize-coverage-ignorelist=${PROJECT_SOURCE_DIR}/tools/fuzz/coverage_ignore.txt)
   add_link_options(-fsanitize=address,undefined)
-  # The screen model (the text grid, the item writer, the graphics primitives, where a reply
-  # stands on the screen) compares cursor positions, cell counts, codes and dots with the
-  # screen's own constants on every character and dot written, the number texts compare digits
-  # and the program's own templates, and the script host compares its key count at every key;
-  # tracing those comparisons (and the overflow checks on that arithmetic) teaches the fuzzer
-  # nothing and halves the speed of the whole-program harness. Their branches are still covered.
-  # The reply line's file also splits a reply at commas and quotes, and the file reader a record
-  # at commas, quotes, blanks and line ends: single characters that mutation finds without help.
-  # The keyboard's own file only files presses and takes them from the queue (its comparisons are
-  # with the two kinds of key and the queue's state). The scan codes of the event keys, the reply
-  # editor and the number grammar stay traced: their comparisons with key codes and characters
-  # are what leads the fuzzer to the keys that matter.
-  set_source_files_properties(${PROJECT_SOURCE_DIR}/console/text_screen.cpp
-                              ${PROJECT_SOURCE_DIR}/console/item_writer.cpp
-                              ${PROJECT_SOURCE_DIR}/console/graphics.cpp
-                              ${PROJECT_SOURCE_DIR}/console/reply_line.cpp
-                              ${PROJECT_SOURCE_DIR}/console/keyboard.cpp
-                              ${PROJECT_SOURCE_DIR}/console/number_forms.cpp
-                              ${PROJECT_SOURCE_DIR}/console/text_file.cpp
-                              ${PROJECT_SOURCE_DIR}/hosts/script/script_host.cpp
-                              PROPERTIES COMPILE_OPTIONS -fno-sanitize-coverage=trace-cmp)
 endif()
 
+# hestiva_untraced_comparisons(<library> <file> ...): the fuzz build traces no comparisons in
+# these files of the library (named without folder and extension); their branches are still
+# covered. Called where the libraries are defined. A name that is no longer a source of the
+# library stops the configuration in every build, so a renamed file cannot lose its setting
+# unnoticed.
+#
+# Why: the screen model (the text grid, the item writer, the graphics primitives, where a reply
+# stands on the screen) compares cursor positions, cell counts, codes and dots with the screen's
+# own constants on every character and dot written, the number texts compare digits and the
+# program's own templates, and the script host compares its key count at every key; tracing
+# those comparisons (and the overflow checks on that arithmetic) teaches the fuzzer nothing and
+# halves the speed of the whole-program harness. The reply line's file also splits a reply at
+# commas and quotes, and the file reader a record at commas, quotes, blanks and line ends: single
+# characters that mutation finds without help. The keyboard's own file only files presses and
+# takes them from the queue (its comparisons are with the two kinds of key and the queue's
+# state). The scan codes of the event keys, the reply editor and the number grammar stay traced:
+# their comparisons with key codes and characters are what lead the fuzzer to the keys that
+# matter.
+function(hestiva_untraced_comparisons library)
+  get_target_property(sources ${library} SOURCES)
+  set(untraced)
+  foreach(name ${ARGN})
+    set(found)
+    foreach(source ${sources})
+      get_filename_component(stem ${source} NAME_WE)
+      if(stem STREQUAL name)
+        list(APPEND found ${source})
+      endif()
+    endforeach()
+    if(NOT found)
+      message(FATAL_ERROR "hestiva_untraced_comparisons: ${library} has no source file '${name}'")
+    endif()
+    list(APPEND untraced ${found})
+  endforeach()
+  if(HESTIVA_FUZZ)
+    set_source_files_properties(${untraced} TARGET_DIRECTORY ${library}
+                                PROPERTIES COMPILE_OPTIONS -fno-sanitize-coverage=trace-cmp)
+  endif()
+endfunction()
+
+# hestiva_fuzzers(HARNESSES <file> ... REPLAY <driver library> LIBRARIES <library> ...): a fuzz
+# (or replay) program per harness file, linked with the libraries.
 function(hestiva_fuzzers)
-  file(GLOB harnesses CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/fuzz/*.cpp)
-  foreach(harness ${harnesses})
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "REPLAY" "HARNESSES;LIBRARIES")
+  foreach(harness ${arg_HARNESSES})
     get_filename_component(name ${harness} NAME_WE)
     if(HESTIVA_FUZZ)
       # A harness's own comparisons (bytes with 0 where a key press is made of them, results with
@@ -53,11 +76,11 @@ function(hestiva_fuzzers)
       set_source_files_properties(${harness} PROPERTIES COMPILE_OPTIONS
                                   -fno-sanitize-coverage=trace-cmp)
       add_executable(fuzz_${name} ${harness})
-      target_link_libraries(fuzz_${name} PRIVATE ${ARGN})
+      target_link_libraries(fuzz_${name} PRIVATE ${arg_LIBRARIES})
       target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
     elseif(HESTIVA_TESTS)
-      add_executable(replay_${name} ${harness} ${PROJECT_SOURCE_DIR}/tools/fuzz/replay/replay_main.cpp)
-      target_link_libraries(replay_${name} PRIVATE ${ARGN})
+      add_executable(replay_${name} ${harness})
+      target_link_libraries(replay_${name} PRIVATE ${arg_REPLAY} ${arg_LIBRARIES})
       hestiva_warnings(replay_${name})
     endif()
   endforeach()
