@@ -111,13 +111,11 @@ struct InputFile::Impl {
   void finishField() {
     skipBlanks();
     if (atEnd()) return;
-    if (data[pos] == ',') {
+    if (data[pos] == ',' || data[pos] == '\n') {
       ++pos;
     } else if (data[pos] == '\r') {
       ++pos;
       if (peek() == '\n') ++pos;
-    } else if (data[pos] == '\n') {
-      ++pos;
     }
   }
 };

@@ -4,7 +4,7 @@ hestiva_install_deps() {
   # The tests cover the window host too; a plain build needs neither SDL2 nor a font.
   [ "${1:-}" = test ] && want+=(libgtest-dev libgmock-dev tmux xvfb xauth xdotool imagemagick
                                  libsdl2-dev console-setup-linux xterm xfonts-base
-                                 clang libclang-rt-14-dev clang-format openbox x11-utils
+                                 clang libclang-rt-14-dev clang-format clang-tidy openbox x11-utils
                                  dpkg-dev fakeroot man-db desktop-file-utils lintian)
   [ "${1:-}" = window ] && want+=(libsdl2-dev console-setup-linux)
   # The browser build (tools/web.sh) and its tests in headless Chromium (puppeteer-core from

@@ -7,9 +7,12 @@
 #      the end-to-end tests in tmux.
 #   3. With --clang, or when CI is set: the clang build, optimised (Release), and the same tests
 #      on it except the end-to-end and browser ones.
-#   4. With --fuzz, or when CI is set: the fuzz harnesses built with clang, each given a short
+#   4. With --tidy, or when CI is set: clang-tidy on the product code (tools/tidy.sh, the checks
+#      of .clang-tidy, on the clang build's compile commands; about 40 s); a finding fails.
+#   5. With --fuzz, or when CI is set: the fuzz harnesses built with clang, each given a short
 #      bounded run (tools/fuzz.sh, about a minute all told); a crash found fails the test.
-# --no-clang and --no-fuzz leave those out under CI too. Other arguments go to ctest (step 2).
+# --no-clang, --no-tidy and --no-fuzz leave those out under CI too. Other arguments go to ctest
+# (step 2).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/deps.sh
@@ -17,7 +20,8 @@ hestiva_install_deps test
 jobs=$(nproc 2>/dev/null || echo 2)
 fuzz=0
 clang=0
-[ -n "${CI:-}" ] && fuzz=1 && clang=1
+tidy=0
+[ -n "${CI:-}" ] && fuzz=1 && clang=1 && tidy=1
 args=()
 for arg in "$@"; do
   case "$arg" in
@@ -25,6 +29,8 @@ for arg in "$@"; do
     --no-fuzz) fuzz=0 ;;
     --clang) clang=1 ;;
     --no-clang) clang=0 ;;
+    --tidy) tidy=1 ;;
+    --no-tidy) tidy=0 ;;
     *) args+=("$arg") ;;
   esac
 done
@@ -40,6 +46,11 @@ if [ "$clang" = 1 ]; then
   cmake --preset clang-release >/dev/null
   cmake --build --preset clang-release -j "$jobs"
   ctest --preset clang-release -j "$jobs" --label-exclude e2e --exclude-regex '^web_site$'
+fi
+
+if [ "$tidy" = 1 ]; then
+  echo "== clang-tidy on the product code"
+  tools/tidy.sh
 fi
 
 if [ "$fuzz" = 1 ]; then

@@ -190,7 +190,10 @@ std::vector<std::string> PosixFileSystem::listDirectory(const std::string& direc
     if (name == "." || name == "..") continue;
     struct stat st {};
     // Links are followed, as a listing of the folder shows what they lead to.
-    if (::stat((path + "/" + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    std::string entryPath = path;
+    entryPath += '/';
+    entryPath += name;
+    if (::stat(entryPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
     names.push_back(name);
   }
   ::closedir(dir);
