@@ -5,8 +5,9 @@
 
 namespace hestiva::help {
 
-// Shows the page of helpContext (0 general, 1 blank, 2 hot water, 3 solar, 4 investment,
-// 5 building load, 6 the R-value material picker, 7 collector sizing; anything else nothing),
+// Shows the page that helpContext names (HelpPage: general, blank, hot water, solar flux,
+// investment, building load, the R-value material picker, collector sizing; for a number between
+// or beyond them, the page HelpContext::page() chooses, or nothing),
 // waits for a key (the pause sets pendingOption), then shows page 0 again with the cursor at
 // (cursorRow, cursorColumn), rounded; a position outside the screen of that moment is error 5.
 void showHelp(shell::Session& s);

@@ -25,8 +25,8 @@ enum class HelpPage : std::int16_t {
 // page() chooses, or none.
 class HelpContext {
  public:
-  constexpr HelpContext(HelpPage page) noexcept  // NOLINT: a page is a context
-      : number_(static_cast<int>(page)) {}
+  // Implicit, so that an option writes  helpContext = HelpPage::HotWater.
+  constexpr HelpContext(HelpPage page) noexcept : number_(static_cast<int>(page)) {}
   constexpr explicit HelpContext(console::Single number) noexcept : number_(number) {}
 
   constexpr console::Single value() const noexcept { return number_; }
