@@ -59,11 +59,6 @@ class TerminalHost : public console::Host {
   std::unique_ptr<Impl> impl_;
 };
 
-// What the host shows, in place of the screen, while the terminal is below 80 x 25 (no key
-// reaches the program then): "Hestiva needs a terminal of at least 80 x 25 characters; this one
-// is 80 x 24. Make the window one row taller."
-std::string tooSmallMessage(std::string_view program, int columns, int rows);
-
 // Takes over the terminal on standard input and output (raw mode at once; the screen is
 // cleared at the first present). Returns null, after writing a one-line message to standard
 // error, when standard input or output is not a terminal (the caller then exits with status 2)

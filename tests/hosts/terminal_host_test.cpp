@@ -26,6 +26,7 @@
 #include "hosts/pixels/console_font.h"
 #include "hosts/pixels/frame.h"
 #include "hosts/terminal/picture.h"
+#include "hosts/terminal/size_check.h"
 #include "tests/hosts/picture_decoders.h"
 #include "tests/support/screens.h"
 
