@@ -1,7 +1,7 @@
 #include "hosts/terminal/picture_screen.h"
 
 #include "hosts/pixels/frame.h"
-#include "hosts/terminal/frame.h"
+#include "hosts/terminal/cell_grid.h"
 
 namespace hestiva::terminal {
 
@@ -11,8 +11,8 @@ bool PictureScreen::choose(Graphics graphics, PixelSize cell, std::string& bytes
   graphics_ = graphics;
   cell_ = cell;
   writer_.reset();
-  if (graphics == Graphics::Sixel) writer_.emplace(PictureProtocol::Sixel, kFrameRows);
-  if (graphics == Graphics::Kitty) writer_.emplace(PictureProtocol::Kitty, kFrameRows);
+  if (graphics == Graphics::Sixel) writer_.emplace(PictureProtocol::Sixel, kGridRows);
+  if (graphics == Graphics::Kitty) writer_.emplace(PictureProtocol::Kitty, kGridRows);
   return true;
 }
 
@@ -32,7 +32,7 @@ void PictureScreen::make(const console::Screen& screen) {
   const std::uint32_t background = screen.mode == console::ScreenMode::Graphics320
                                        ? pixels::paletteRgb(screen.background)
                                        : pixels::paletteRgb(0);
-  picture_ = scaleImage(frame, kFrameColumns * cell_.width, kFrameRows * cell_.height, background);
+  picture_ = scaleImage(frame, kGridColumns * cell_.width, kGridRows * cell_.height, background);
 }
 
 void PictureScreen::forget() {

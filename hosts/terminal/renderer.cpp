@@ -45,7 +45,7 @@ void Renderer::setStyle(std::string& out, const Style& style) {
   style_ = style;
 }
 
-void Renderer::moveTo(std::string& out, const Frame& next, int row, int column) {
+void Renderer::moveTo(std::string& out, const CellGrid& next, int row, int column) {
   if (row_ == row && column_ == column) return;
   if (row_ == row && column_ > 0 && column > column_ && column - column_ <= kLongestRewrite) {
     bool sameStyle = true;
@@ -68,11 +68,11 @@ void Renderer::moveTo(std::string& out, const Frame& next, int row, int column) 
   column_ = column;
 }
 
-std::string Renderer::render(const Frame& next) {
+std::string Renderer::render(const CellGrid& next) {
   std::string out;
   // After a clear every cell is a space in the default style; cells that are so need no bytes.
-  static const Frame kBlank{};
-  const Frame* shown = &kBlank;
+  static const CellGrid kBlank{};
+  const CellGrid* shown = &kBlank;
   if (last_) {
     shown = &*last_;
   } else {
@@ -80,9 +80,9 @@ std::string Renderer::render(const Frame& next) {
     style_ = Style{};
     row_ = column_ = 1;
   }
-  for (int r = 1; r <= kFrameRows; ++r) {
-    for (int c = 1; c <= kFrameColumns; ++c) {
-      const FrameCell& cell = next.at(r, c);
+  for (int r = 1; r <= kGridRows; ++r) {
+    for (int c = 1; c <= kGridColumns; ++c) {
+      const GridCell& cell = next.at(r, c);
       if (cell == shown->at(r, c)) continue;
       moveTo(out, next, r, c);
       setStyle(out, cell.style);
@@ -90,7 +90,7 @@ std::string Renderer::render(const Frame& next) {
       ++column_;
       // Past the last column terminals differ (a pending wrap, or a wider screen): the next
       // cell is reached by a cursor move.
-      if (column_ > kFrameColumns) row_ = column_ = 0;
+      if (column_ > kGridColumns) row_ = column_ = 0;
     }
   }
   if (next.cursorVisible) {

@@ -58,12 +58,12 @@ void TerminalHost::Impl::updateSignalLeaveBytes() const {
 // under the last row with anything on it (on the next line when no screen stands).
 std::string TerminalHost::Impl::endOfProgramLeaveBytes() const {
   if (!drawing) return {};
-  const auto& last = renderer.lastFrame();
+  const auto& last = renderer.lastGrid();
   if (options.alternateScreen || !last || tooSmall) return leaveBytes("\r\n");
-  int row = kFrameRows;
+  int row = kGridRows;
   while (row > 0) {
     bool blank = true;
-    for (int c = 1; c <= kFrameColumns && blank; ++c) blank = last->at(row, c) == FrameCell{};
+    for (int c = 1; c <= kGridColumns && blank; ++c) blank = last->at(row, c) == GridCell{};
     if (!blank) break;
     --row;
   }
@@ -85,7 +85,7 @@ void TerminalHost::Impl::draw() {
     // The cells under a picture are blank; a screen cleared first costs no bytes for them.
     if (!pictures.showing()) renderer.invalidate();
     const bool lastRowInOneBand =
-        sixelBandsStopAtLastRow(answers) && terminalSize().second == kFrameRows;
+        sixelBandsStopAtLastRow(answers) && terminalSize().second == kGridRows;
     out = renderer.render(current);
     out += pictures.render(lastRowInOneBand);
     renderer.forgetCursor();  // a picture moves the cursor in its own way

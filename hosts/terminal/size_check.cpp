@@ -6,7 +6,7 @@
 #include <tuple>
 #include <vector>
 
-#include "hosts/terminal/frame.h"
+#include "hosts/terminal/cell_grid.h"
 #include "hosts/terminal/raw_mode.h"
 #include "hosts/terminal/terminal_host_impl.h"
 
@@ -54,7 +54,7 @@ std::string more(int missing, const char* unit) {
 std::pair<int, int> terminalSize() {
   winsize ws{};
   if (::ioctl(terminalOutput(), TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) {
-    return {kFrameColumns, kFrameRows};  // a terminal that does not say is taken as large enough
+    return {kGridColumns, kGridRows};  // a terminal that does not say is taken as large enough
   }
   return {ws.ws_col, ws.ws_row};
 }
@@ -67,24 +67,24 @@ PixelSize kernelPixelSize() {
 }
 
 bool isTooSmall(int columns, int rows) {
-  return columns < kFrameColumns || rows < kFrameRows;
+  return columns < kGridColumns || rows < kGridRows;
 }
 
 std::string resizeRequest(int columns, int rows) {
-  return "\x1b[8;" + std::to_string(std::max(rows, kFrameRows)) + ";" +
-         std::to_string(std::max(columns, kFrameColumns)) + "t";
+  return "\x1b[8;" + std::to_string(std::max(rows, kGridRows)) + ";" +
+         std::to_string(std::max(columns, kGridColumns)) + "t";
 }
 
 std::string tooSmallMessage(std::string_view program, int columns, int rows) {
   std::string fix;
-  if (columns < kFrameColumns) fix = more(kFrameColumns - columns, "column") + " wider";
-  if (rows < kFrameRows) {
+  if (columns < kGridColumns) fix = more(kGridColumns - columns, "column") + " wider";
+  if (rows < kGridRows) {
     if (!fix.empty()) fix += " and ";
-    fix += more(kFrameRows - rows, "row") + " taller";
+    fix += more(kGridRows - rows, "row") + " taller";
   }
-  return std::string(program) + " needs a terminal of at least " + std::to_string(kFrameColumns) +
-         " x " + std::to_string(kFrameRows) + " characters; this one is " +
-         std::to_string(columns) + " x " + std::to_string(rows) + ". Make the window " + fix + ".";
+  return std::string(program) + " needs a terminal of at least " + std::to_string(kGridColumns) +
+         " x " + std::to_string(kGridRows) + " characters; this one is " + std::to_string(columns) +
+         " x " + std::to_string(rows) + ". Make the window " + fix + ".";
 }
 
 std::string tooSmallScreen(std::string_view program, int columns, int rows) {

@@ -68,7 +68,7 @@ void TerminalHost::Impl::probe() {
 void TerminalHost::Impl::applyAnswers() {
   if (answers.cursorColumn) {
     cursorReportExpected = false;
-    frameOptions.glyphs = *answers.cursorColumn == 2 ? GlyphSet::Unicode : GlyphSet::Ascii;
+    gridOptions.glyphs = *answers.cursorColumn == 2 ? GlyphSet::Unicode : GlyphSet::Ascii;
   }
   const PixelSize kernelPixels = kernelPixelSize();
   const auto [columns, rows] = terminalSize();
@@ -78,7 +78,7 @@ void TerminalHost::Impl::applyAnswers() {
   if (picturesWanted && pictures.fontMissing()) {
     next = term == "linux" ? Graphics::HalfBlocks : Graphics::Braille;
   }
-  frameOptions.pixels = next == Graphics::HalfBlocks ? PixelCells::HalfBlocks : PixelCells::Braille;
+  gridOptions.pixels = next == Graphics::HalfBlocks ? PixelCells::HalfBlocks : PixelCells::Braille;
   std::string erase;
   if (!pictures.choose(next, found.value_or(kDefaultCell), erase)) return;
   write(erase);

@@ -30,14 +30,14 @@ std::unique_ptr<TerminalHost::Impl> hostFromEnvironment(const TerminalOptions& o
   impl->options = options;
   impl->keypad = keypadStringsForTerminal(std::getenv("TERM"));
   if (const char* noColour = std::getenv("NO_COLOR"); noColour != nullptr && *noColour != '\0') {
-    impl->frameOptions.colour = false;
+    impl->gridOptions.colour = false;
   }
   if (const char* term = std::getenv("TERM"); term != nullptr) impl->term = term;
   if (const char* graphics = std::getenv("HESTIVA_GRAPHICS"); graphics != nullptr) {
     impl->graphicsOverride = graphics;
   }
   // Until the terminal has answered: the fallback of its kind.
-  if (impl->term == "linux") impl->frameOptions.pixels = PixelCells::HalfBlocks;
+  if (impl->term == "linux") impl->gridOptions.pixels = PixelCells::HalfBlocks;
   return impl;
 }
 
@@ -130,10 +130,10 @@ void TerminalHost::present(const console::Screen& screen) {
   if (!m.drawing) m.startDrawing();
   m.serviceSignals();
   if (screen.mode != console::ScreenMode::Text && m.picturesReady()) {
-    m.current = Frame{};
+    m.current = CellGrid{};
     m.pictures.make(screen);
   } else {
-    m.current = composeFrame(screen, m.frameOptions);
+    m.current = composeGrid(screen, m.gridOptions);
     m.pictures.forget();
   }
   m.haveFrame = true;

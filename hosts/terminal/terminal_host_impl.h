@@ -12,7 +12,7 @@
 
 #include "console/screen.h"
 #include "hosts/terminal/bell.h"
-#include "hosts/terminal/frame.h"
+#include "hosts/terminal/cell_grid.h"
 #include "hosts/terminal/key_decoder.h"
 #include "hosts/terminal/keypad.h"
 #include "hosts/terminal/picture_screen.h"
@@ -29,16 +29,16 @@ inline constexpr std::chrono::milliseconds kAnswerWait{1000};
 
 struct TerminalHost::Impl {
   // What the environment asked for: the program's options, the terminal's kind and keypad
-  // strings, NO_COLOR (in frameOptions), HESTIVA_GRAPHICS.
+  // strings, NO_COLOR (in gridOptions), HESTIVA_GRAPHICS.
   TerminalOptions options;
-  FrameOptions frameOptions;
+  GridOptions gridOptions;
   KeypadStrings keypad;
   std::string graphicsOverride;  // HESTIVA_GRAPHICS
   std::string term;              // TERM
 
   // What the terminal shows.
   Renderer renderer;
-  Frame current;           // the frame the program showed last
+  CellGrid current;        // the cells of the screen the program showed last
   bool haveFrame = false;  // present has been called
   bool drawing = false;    // the screen has been taken over (alternate screen, cleared)
   bool tooSmall = false;   // the terminal is below 80 x 25: a message stands instead

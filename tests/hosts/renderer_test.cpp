@@ -7,7 +7,7 @@
 namespace hestiva::terminal {
 namespace {
 
-void put(Frame& f, int row, int column, std::u32string_view text, Style style = {}) {
+void put(CellGrid& f, int row, int column, std::u32string_view text, Style style = {}) {
   for (char32_t ch : text) f.at(row, column++) = {ch, style};
 }
 
@@ -26,7 +26,7 @@ class RendererTest : public ::testing::Test {
     renderer.render(shown);
   }
   Renderer renderer;
-  Frame shown;
+  CellGrid shown;
 };
 
 TEST_F(RendererTest, TheFirstFrameClearsAndDrawsWhatIsNotBlank) {
@@ -46,14 +46,14 @@ TEST_F(RendererTest, AnUnchangedFrameEmitsNothing) {
 }
 
 TEST_F(RendererTest, ATypedCharacterIsOneByteWhereTheCursorStands) {
-  Frame next = shown;
+  CellGrid next = shown;
   put(next, 22, 48, U"5");
   next.cursorColumn = 49;
   EXPECT_EQ(renderer.render(next), "5");
 }
 
 TEST_F(RendererTest, OnlyTheChangedCellsWithMovesAndStyles) {
-  Frame next = shown;
+  CellGrid next = shown;
   put(next, 1, 61, U"12-22-2026", kBright);
   put(next, 25, 2, U"\u2554\u2550", kBlink);
   next.cursorVisible = false;
@@ -69,7 +69,7 @@ TEST_F(RendererTest, OnlyTheChangedCellsWithMovesAndStyles) {
 }
 
 TEST_F(RendererTest, ShortGapsAreWrittenThroughInsteadOfJumped) {
-  Frame next = shown;
+  CellGrid next = shown;
   put(next, 1, 2, U"h");   // " hestiva" ...
   put(next, 1, 5, U"T");   // two unchanged cells between: rewritten ("es")
   put(next, 1, 15, U"X");  // far: a cursor move
@@ -77,7 +77,7 @@ TEST_F(RendererTest, ShortGapsAreWrittenThroughInsteadOfJumped) {
 }
 
 TEST_F(RendererTest, TheLastColumnIsFollowedByACursorMove) {
-  Frame next = shown;
+  CellGrid next = shown;
   put(next, 3, 80, U"A");
   put(next, 4, 1, U"B");
   EXPECT_EQ(renderer.render(next), "\x1b[3;80HA\x1b[4HB\x1b[22;48H");

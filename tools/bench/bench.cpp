@@ -11,7 +11,7 @@
 #include "console/console.h"
 #include "console/number_forms.h"
 #include "hosts/script/script_host.h"
-#include "hosts/terminal/frame.h"
+#include "hosts/terminal/cell_grid.h"
 #include "hosts/terminal/renderer.h"
 #include "programs/wiring/wiring.h"
 #include "tests/support/initial_values_file.h"
@@ -145,8 +145,8 @@ void RenderChange(benchmark::State& state, int change) {
       page[static_cast<std::size_t>(24 * 80 + 23) + k].code = static_cast<std::uint8_t>(metric[k]);
     }
   }
-  const terminal::Frame a = terminal::composeFrame(menu, {});
-  const terminal::Frame b = terminal::composeFrame(other, {});
+  const terminal::CellGrid a = terminal::composeGrid(menu, {});
+  const terminal::CellGrid b = terminal::composeGrid(other, {});
   std::size_t bytes = 0;
   for (auto _ : state) {
     terminal::Renderer renderer;

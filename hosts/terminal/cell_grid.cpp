@@ -1,4 +1,4 @@
-#include "hosts/terminal/frame.h"
+#include "hosts/terminal/cell_grid.h"
 
 #include <algorithm>
 #include <string_view>
@@ -63,28 +63,28 @@ int columnsPerCell(const Screen& screen) {
 
 // Puts a cell of the text grid at row r, column c into its terminal columns; the second column
 // of a 40-column cell is a space in the cell's style.
-void putGridCell(Frame& frame, int step, int r, int c, char32_t glyph, const Style& style) {
+void putGridCell(CellGrid& grid, int step, int r, int c, char32_t glyph, const Style& style) {
   const int column = (c - 1) * step + 1;
-  frame.at(r, column) = {glyph, style};
-  if (step == 2) frame.at(r, column + 1) = {U' ', style};
+  grid.at(r, column) = {glyph, style};
+  if (step == 2) grid.at(r, column + 1) = {U' ', style};
 }
 
-void composeText(const Screen& screen, const FrameOptions& options, Frame& frame) {
+void composeText(const Screen& screen, const GridOptions& options, CellGrid& grid) {
   const int step = columnsPerCell(screen);
   if (step == 0 || !pageUsable(screen, screen.visiblePage)) return;
-  for (int r = 1; r <= kFrameRows; ++r) {
+  for (int r = 1; r <= kGridRows; ++r) {
     for (int c = 1; c <= screen.width; ++c) {
       const console::Cell& cell = screen.visibleCell(r, c);
-      putGridCell(frame, step, r, c, glyphFor(cell.code, options.glyphs),
+      putGridCell(grid, step, r, c, glyphFor(cell.code, options.glyphs),
                   styleForAttribute(cell.attr, options.colour));
     }
   }
-  frame.cursorVisible = screen.cursorVisible;
-  frame.cursorRow = std::clamp(screen.cursorRow, 1, kFrameRows);
-  frame.cursorColumn = (std::clamp(screen.cursorColumn, 1, screen.width) - 1) * step + 1;
+  grid.cursorVisible = screen.cursorVisible;
+  grid.cursorRow = std::clamp(screen.cursorRow, 1, kGridRows);
+  grid.cursorColumn = (std::clamp(screen.cursorColumn, 1, screen.width) - 1) * step + 1;
 }
 
-char32_t pixelGlyph(std::uint8_t dots, const FrameOptions& options) {
+char32_t pixelGlyph(std::uint8_t dots, const GridOptions& options) {
   if (dots == 0) return U' ';
   const bool top = (dots & 0x0F) != 0;
   const bool bottom = (dots & 0xF0) != 0;
@@ -95,19 +95,19 @@ char32_t pixelGlyph(std::uint8_t dots, const FrameOptions& options) {
   return brailleFor(dots);
 }
 
-void composeGraphics(const Screen& screen, const FrameOptions& options, Frame& frame) {
+void composeGraphics(const Screen& screen, const GridOptions& options, CellGrid& grid) {
   const bool dots320 = screen.mode == ScreenMode::Graphics320;
   const int pixelWidth = screen.pixelWidth;
   const int pixelHeight = screen.pixelHeight;
   const std::uint8_t background =
       options.colour && dots320 ? backgroundSgr(screen.background) : std::uint8_t{0};
-  const bool havePixels = pixelWidth >= kFrameColumns && pixelHeight >= kFrameRows &&
+  const bool havePixels = pixelWidth >= kGridColumns && pixelHeight >= kGridRows &&
                           screen.pixels.size() >= static_cast<std::size_t>(pixelWidth) *
                                                       static_cast<std::size_t>(pixelHeight);
-  const int cellWidth = havePixels ? pixelWidth / kFrameColumns : 0;
-  const int cellHeight = havePixels ? pixelHeight / kFrameRows : 0;
-  for (int tr = 0; tr < kFrameRows; ++tr) {
-    for (int tc = 0; tc < kFrameColumns; ++tc) {
+  const int cellWidth = havePixels ? pixelWidth / kGridColumns : 0;
+  const int cellHeight = havePixels ? pixelHeight / kGridRows : 0;
+  for (int tr = 0; tr < kGridRows; ++tr) {
+    for (int tc = 0; tc < kGridColumns; ++tc) {
       std::uint8_t dots = 0;
       std::array<int, 4> count{};
       for (int y = 0; y < cellHeight; ++y) {
@@ -128,7 +128,7 @@ void composeGraphics(const Screen& screen, const FrameOptions& options, Frame& f
       const int colour = dots320 ? screen.dotColour(value) : 7;
       const Style style = dots == 0 ? pixelStyle(7, background, options.colour)
                                     : pixelStyle(colour, background, options.colour);
-      frame.at(tr + 1, tc + 1) = {pixelGlyph(dots, options), style};
+      grid.at(tr + 1, tc + 1) = {pixelGlyph(dots, options), style};
     }
   }
   // Characters written on the graphics grid, in the text colour: 3 in the 320-dot mode, 1
@@ -136,11 +136,11 @@ void composeGraphics(const Screen& screen, const FrameOptions& options, Frame& f
   const int step = columnsPerCell(screen);
   if (step == 0 || !pageUsable(screen, 0)) return;
   const Style textStyle = pixelStyle(dots320 ? screen.dotColour(3) : 7, background, options.colour);
-  for (int r = 1; r <= kFrameRows; ++r) {
+  for (int r = 1; r <= kGridRows; ++r) {
     for (int c = 1; c <= screen.width; ++c) {
       const std::uint8_t code = screen.cell(0, r, c).code;
       if (code == 0 || code == ' ' || code == 255) continue;
-      putGridCell(frame, step, r, c, glyphFor(code, options.glyphs), textStyle);
+      putGridCell(grid, step, r, c, glyphFor(code, options.glyphs), textStyle);
     }
   }
 }
@@ -187,14 +187,14 @@ char32_t brailleFor(std::uint8_t dots) {
   return static_cast<char32_t>(0x2800u + bits);
 }
 
-Frame composeFrame(const Screen& screen, const FrameOptions& options) {
-  Frame frame;
+CellGrid composeGrid(const Screen& screen, const GridOptions& options) {
+  CellGrid grid;
   if (screen.mode == ScreenMode::Text) {
-    composeText(screen, options, frame);
+    composeText(screen, options, grid);
   } else {
-    composeGraphics(screen, options, frame);
+    composeGraphics(screen, options, grid);
   }
-  return frame;
+  return grid;
 }
 
 }  // namespace hestiva::terminal

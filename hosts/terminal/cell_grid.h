@@ -10,8 +10,8 @@
 
 namespace hestiva::terminal {
 
-inline constexpr int kFrameColumns = 80;
-inline constexpr int kFrameRows = 25;
+inline constexpr int kGridColumns = 80;
+inline constexpr int kGridRows = 25;
 
 // The SGR parameters of a cell. Colours are SGR numbers (30-37 and 90-97 for the foreground,
 // 40-47 and 100-107 for the background), 0 for the terminal's own default.
@@ -24,25 +24,25 @@ struct Style {
   friend bool operator==(const Style&, const Style&) = default;
 };
 
-struct FrameCell {
+struct GridCell {
   char32_t glyph = U' ';
   Style style{};
-  friend bool operator==(const FrameCell&, const FrameCell&) = default;
+  friend bool operator==(const GridCell&, const GridCell&) = default;
 };
 
-struct Frame {
-  std::array<FrameCell, kFrameColumns * kFrameRows> cells{};
+struct CellGrid {
+  std::array<GridCell, kGridColumns * kGridRows> cells{};
   bool cursorVisible = false;
   int cursorRow = 1;  // terminal row and column, 1-based
   int cursorColumn = 1;
 
-  FrameCell& at(int row, int column) {
-    return cells[static_cast<std::size_t>((row - 1) * kFrameColumns + (column - 1))];
+  GridCell& at(int row, int column) {
+    return cells[static_cast<std::size_t>((row - 1) * kGridColumns + (column - 1))];
   }
-  const FrameCell& at(int row, int column) const {
-    return cells[static_cast<std::size_t>((row - 1) * kFrameColumns + (column - 1))];
+  const GridCell& at(int row, int column) const {
+    return cells[static_cast<std::size_t>((row - 1) * kGridColumns + (column - 1))];
   }
-  friend bool operator==(const Frame&, const Frame&) = default;
+  friend bool operator==(const CellGrid&, const CellGrid&) = default;
 };
 
 enum class GlyphSet : std::uint8_t {
@@ -55,7 +55,7 @@ enum class PixelCells : std::uint8_t {
   HalfBlocks,  // upper and lower half a cell (the Linux console's fonts have no braille)
 };
 
-struct FrameOptions {
+struct GridOptions {
   bool colour = true;  // false when NO_COLOR is set: bold, blink and inverse only
   GlyphSet glyphs = GlyphSet::Unicode;
   PixelCells pixels = PixelCells::Braille;
@@ -68,6 +68,6 @@ Style styleForAttribute(std::uint8_t attribute, bool colour);
 // The braille character of 8 dots; bit (row * 2 + column) is the dot at column 0-1, row 0-3.
 char32_t brailleFor(std::uint8_t dots);
 
-Frame composeFrame(const console::Screen& screen, const FrameOptions& options);
+CellGrid composeGrid(const console::Screen& screen, const GridOptions& options);
 
 }  // namespace hestiva::terminal

@@ -1,4 +1,4 @@
-#include "hosts/terminal/frame.h"
+#include "hosts/terminal/cell_grid.h"
 
 #include <gtest/gtest.h>
 
@@ -102,7 +102,7 @@ TEST(TerminalFrame, TextScreenAtTheTopLeftWithItsCursor) {
   s.cursorRow = 22;
   s.cursorColumn = 48;
   s.cursorVisible = true;
-  const Frame f = composeFrame(s, {});
+  const CellGrid f = composeGrid(s, {});
   EXPECT_EQ(f.at(1, 2).glyph, U'H');
   EXPECT_EQ(f.at(1, 2).style, Style{});
   EXPECT_EQ(f.at(25, 3).glyph, U'A');
@@ -121,9 +121,9 @@ TEST(TerminalFrame, TheVisiblePageIsShown) {
   put(s, 0, 1, 1, "menu");
   put(s, 1, 1, 1, "help");
   s.visiblePage = 1;
-  EXPECT_EQ(composeFrame(s, {}).at(1, 1).glyph, U'h');
+  EXPECT_EQ(composeGrid(s, {}).at(1, 1).glyph, U'h');
   s.visiblePage = 0;
-  EXPECT_EQ(composeFrame(s, {}).at(1, 1).glyph, U'm');
+  EXPECT_EQ(composeGrid(s, {}).at(1, 1).glyph, U'm');
 }
 
 TEST(TerminalFrame, FortyColumnsTakeTwoTerminalColumnsACell) {
@@ -133,7 +133,7 @@ TEST(TerminalFrame, FortyColumnsTakeTwoTerminalColumnsACell) {
   s.cursorRow = 3;
   s.cursorColumn = 3;
   s.cursorVisible = true;
-  const Frame f = composeFrame(s, {});
+  const CellGrid f = composeGrid(s, {});
   EXPECT_EQ(f.at(3, 1).glyph, U'A');
   EXPECT_EQ(f.at(3, 2).glyph, U' ');
   EXPECT_EQ(f.at(3, 2).style.background, 44);  // the cell's background spans both columns
@@ -150,7 +150,7 @@ TEST(TerminalFrame, BrailleDotsOfA640DotScreen) {
   setPixel(s, 12, 2);  // cell (1,2): dot 5 (right column, second row)
   for (int x = 0; x < 640; ++x) setPixel(s, x, 199);  // the bottom line: dots 7 and 8
   for (int y = 8; y < 16; ++y) setPixel(s, 16, y);    // a vertical line in cell (2,3): dots 1,2,3,7
-  const Frame f = composeFrame(s, {});
+  const CellGrid f = composeGrid(s, {});
   EXPECT_EQ(f.at(1, 1).glyph, U'\u2881');
   EXPECT_EQ(f.at(1, 2).glyph, U'\u2810');
   EXPECT_EQ(f.at(1, 3).glyph, U' ');  // no dot: a blank, not an empty braille cell
@@ -169,7 +169,7 @@ TEST(TerminalFrame, The320DotScreenInItsPaletteWithTextOnTop) {
   setPixel(s, 7, 6, 2);   // two cyan dots and one magenta: the cell is cyan
   put(s, 0, 2, 3, "A");   // text row 2, column 3 of the 40-column grid
   setPixel(s, 17, 9, 3);  // under the character: hidden by it
-  const Frame f = composeFrame(s, {});
+  const CellGrid f = composeGrid(s, {});
   EXPECT_EQ(f.at(1, 1).glyph, U'\u2808');
   EXPECT_EQ(f.at(1, 1).style.foreground, 35);
   EXPECT_EQ(f.at(1, 2).glyph, U'\u2889');
@@ -180,15 +180,15 @@ TEST(TerminalFrame, The320DotScreenInItsPaletteWithTextOnTop) {
   // Palette 0 and a background colour.
   s.palette = 0;
   s.background = 1;
-  const Frame g = composeFrame(s, {});
+  const CellGrid g = composeGrid(s, {});
   EXPECT_EQ(g.at(1, 1).style.foreground, 31);  // red
   EXPECT_EQ(g.at(1, 1).style.background, 44);  // blue
   EXPECT_EQ(g.at(10, 10).style.background, 44);
   EXPECT_EQ(g.at(2, 5).style.foreground, 33);  // text in colour 3: brown
   // Without colour the drawing keeps its shape.
-  FrameOptions plain;
+  GridOptions plain;
   plain.colour = false;
-  EXPECT_EQ(composeFrame(s, plain).at(1, 1), (FrameCell{U'\u2808', Style{}}));
+  EXPECT_EQ(composeGrid(s, plain).at(1, 1), (GridCell{U'\u2808', Style{}}));
 }
 
 TEST(TerminalFrame, HalfBlocksAndAsciiForPixels) {
@@ -197,15 +197,15 @@ TEST(TerminalFrame, HalfBlocksAndAsciiForPixels) {
   setPixel(s, 8, 7);   // cell (1,2): lower half
   setPixel(s, 16, 3);  // cell (1,3): both
   setPixel(s, 16, 4);
-  FrameOptions halves;
+  GridOptions halves;
   halves.pixels = PixelCells::HalfBlocks;
-  const Frame f = composeFrame(s, halves);
+  const CellGrid f = composeGrid(s, halves);
   EXPECT_EQ(f.at(1, 1).glyph, U'\u2580');
   EXPECT_EQ(f.at(1, 2).glyph, U'\u2584');
   EXPECT_EQ(f.at(1, 3).glyph, U'\u2588');
-  FrameOptions ascii;
+  GridOptions ascii;
   ascii.glyphs = GlyphSet::Ascii;
-  const Frame a = composeFrame(s, ascii);
+  const CellGrid a = composeGrid(s, ascii);
   EXPECT_EQ(a.at(1, 1).glyph, U'\'');
   EXPECT_EQ(a.at(1, 2).glyph, U'.');
   EXPECT_EQ(a.at(1, 3).glyph, U':');
