@@ -165,6 +165,21 @@ bool sixelBandsStopAtLastRow(const TerminalAnswers& answers) {
   return answers.version.rfind("XTerm(", 0) == 0;
 }
 
+TerminalTakes whatTheTerminalTakes(const TerminalAnswers& answers, std::string_view term) {
+  const auto startsWith = [](std::string_view text, std::string_view start) {
+    return text.substr(0, start.size()) == start;
+  };
+  const bool linux = term == "linux";
+  const bool tmux = startsWith(answers.version, "tmux ") || startsWith(term, "tmux") ||
+                    startsWith(term, "screen");
+  const bool kitty = startsWith(answers.version, "kitty(") || term == "xterm-kitty";
+  TerminalTakes takes;
+  takes.altSendsEscape = !(linux || tmux || kitty || answers.kittyGraphics);
+  takes.resizeRequest = !(linux || tmux || kitty);
+  takes.alternateScreen = !linux;
+  return takes;
+}
+
 std::optional<PixelSize> cellSize(const TerminalAnswers& answers, PixelSize kernelPixels,
                                   int columns, int rows) {
   if (answers.cell && answers.cell->width > 0 && answers.cell->height > 0) return answers.cell;

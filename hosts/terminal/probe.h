@@ -73,6 +73,22 @@ Graphics chooseGraphics(const TerminalAnswers& answers, std::string_view overrid
 // that a picture's last cell row at the bottom of the screen must fit in one band of six rows.
 bool sixelBandsStopAtLastRow(const TerminalAnswers& answers);
 
+// What the host may send beyond the screen itself, by what the answers and TERM tell of the
+// terminal. A terminal nothing is known of is taken as one of xterm's kind.
+struct TerminalTakes {
+  // Alt sending ESC (xterm's mode 1036, saved with XTSAVE and put back with XTRESTORE): xterm's
+  // own, which mlterm and foot share. Not for kitty, the terminals that answer its graphics
+  // query (their Alt sends ESC already), tmux or the Linux console, none of which know it.
+  bool altSendsEscape = true;
+  // The request to grow the window (CSI 8 t): not for kitty, which does not resize on request,
+  // nor for tmux and the Linux console, which have no window to grow.
+  bool resizeRequest = true;
+  // The alternate screen (mode 1049): every terminal but the Linux console, which has none.
+  bool alternateScreen = true;
+  friend bool operator==(const TerminalTakes&, const TerminalTakes&) = default;
+};
+TerminalTakes whatTheTerminalTakes(const TerminalAnswers& answers, std::string_view term);
+
 // The size of one character cell in pixels: the terminal's own answer, else its text area's
 // size (from CSI 14 t, or from the kernel's window size where the terminal sets it) divided by
 // its columns and rows. nullopt when nothing tells.

@@ -28,10 +28,13 @@ void TerminalHost::Impl::write(std::string_view bytes) const {
 // The keypad in application mode, as terminal programs run it (st's Delete key then sends
 // "ESC [ 3 ~"), and Alt sending ESC; and both given back.
 std::string TerminalHost::Impl::keysOn() const {
-  return keypad.on + std::string(kAltSendsEscapeOn);
+  return keypad.on + std::string(takes.altSendsEscape ? kAltSendsEscapeOn : "");
 }
 std::string TerminalHost::Impl::keysOff() const {
-  return keypad.off + std::string(kAltSendsEscapeOff);
+  return keypad.off + std::string(takes.altSendsEscape ? kAltSendsEscapeOff : "");
+}
+std::string TerminalHost::Impl::altSendsEscapeOn() const {
+  return std::string(kAltSendsEscapeOn);
 }
 
 // What gives the screen back: keypad, colours, cursor, sixel scrolling, kitty pictures, and the

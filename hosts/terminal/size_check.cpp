@@ -108,11 +108,11 @@ constexpr std::chrono::milliseconds kResizeWait{200};
 
 }  // namespace
 
-// Below 80 x 25 the terminal is asked once to grow; if it stays small a message says so, and the
-// program goes on until the terminal is large enough.
+// Below 80 x 25 the terminal is asked once to grow (where it takes the request); if it stays small
+// a message says so, and the program goes on until the terminal is large enough.
 void TerminalHost::Impl::checkSize() {
   auto [columns, rows] = terminalSize();
-  if (isTooSmall(columns, rows) && !resizeAsked) {
+  if (isTooSmall(columns, rows) && !resizeAsked && takes.resizeRequest) {
     resizeAsked = true;
     write(resizeRequest(columns, rows));
     awaitResize(kResizeWait);

@@ -34,10 +34,13 @@ void TerminalHost::Impl::startDrawing() {
     out += "\x1b[" + std::to_string(rows) + ";1H";
     out.append(static_cast<std::size_t>(rows), '\n');
   }
-  out += keysOn();
+  out += keysOn();  // the keypad: Alt waits for the answers
   out += "\x1b[0m\x1b[H\x1b[2J";
   write(out);
   probe();
+  takes = whatTheTerminalTakes(answers, term);
+  if (takes.altSendsEscape) write(altSendsEscapeOn());
+  updateSignalLeaveBytes();
   checkSize();
 }
 

@@ -44,6 +44,9 @@ struct TerminalHost::Impl {
   bool tooSmall = false;   // the terminal is below 80 x 25: a message stands instead
   bool resizeAsked = false;
   PictureScreen pictures;
+  // What the terminal is sent beyond the screen, decided by its answers at start-up (until
+  // then: nothing that needs them).
+  TerminalTakes takes{.altSendsEscape = false, .resizeRequest = false};
   bool restored = false;
 
   // What the terminal sends: keys, and answers to what the host asked.
@@ -72,6 +75,7 @@ struct TerminalHost::Impl {
   void write(std::string_view bytes) const;
   std::string keysOn() const;
   std::string keysOff() const;
+  std::string altSendsEscapeOn() const;
   std::string leaveBytes(std::string_view mainScreenEnd) const;
   void updateSignalLeaveBytes() const;
   std::string endOfProgramLeaveBytes() const;

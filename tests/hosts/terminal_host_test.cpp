@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -71,7 +72,7 @@ class PtyProgram {
                            {"\x1b[c", std::string(kXtermAttributes)}}) {}
   // A terminal that answers each request with its reply (and nothing else).
   PtyProgram(std::function<int(int report)> body, unsigned short columns, unsigned short rows,
-             Replies replies)
+             Replies replies, const char* term = "xterm")
       : replies_(std::move(replies)), answered_(replies_.size(), 0) {
     int pipeFds[2];
     if (::pipe(pipeFds) != 0) std::abort();
@@ -81,7 +82,7 @@ class PtyProgram {
     pid_ = ::forkpty(&master_, nullptr, nullptr, &ws);
     if (pid_ == 0) {
       ::close(pipeFds[0]);
-      ::setenv("TERM", "xterm", 1);
+      ::setenv("TERM", term, 1);
       ::unsetenv("NO_COLOR");
       ::unsetenv("HESTIVA_GRAPHICS");
       // As a program started from an interactive shell: no signal ignored.
@@ -228,7 +229,8 @@ int reportKeys(int report) {
 // The keypad back in normal mode (xterm's terminfo strings), Alt's own setting back, colours,
 // cursor, the main screen.
 constexpr std::string_view kLeave = "\x1b[?1l\x1b>\x1b[?1036r\x1b[0m\x1b[?25h\x1b[?1049l";
-constexpr std::string_view kKeysOn = "\x1b[?1h\x1b=\x1b[?1036s\x1b[?1036h";
+constexpr std::string_view kKeypadOn = "\x1b[?1h\x1b=";
+constexpr std::string_view kAltSendsEscapeOn = "\x1b[?1036s\x1b[?1036h";
 
 void expectModesBack(const termios& t) {
   EXPECT_NE(t.c_lflag & ICANON, 0u);
@@ -242,7 +244,10 @@ TEST(TerminalHost, TakesTheTerminalAndGivesItBackOnCtrlC) {
   ASSERT_TRUE(p.waitForReport("ready\n"));
   ASSERT_TRUE(p.waitForOutput(" Hestiva (Ver. 1.20)"));
   EXPECT_EQ(p.output().rfind("\x1b[?1049h", 0), 0u) << "the alternate screen comes first";
-  EXPECT_NE(p.output().find(kKeysOn), std::string::npos) << "keypad in application mode";
+  EXPECT_NE(p.output().find(kKeypadOn), std::string::npos) << "keypad in application mode";
+  // Alt sends ESC once the answers tell a terminal of xterm's kind.
+  EXPECT_NE(p.output().find(kAltSendsEscapeOn), std::string::npos);
+  EXPECT_GT(p.output().find(kAltSendsEscapeOn), p.output().find("\x1b[c"));
   EXPECT_EQ(p.modes().c_lflag & (ICANON | ECHO | ISIG), 0u) << "raw mode while it runs";
   p.type("\x03");
   const int status = p.wait();
@@ -770,6 +775,100 @@ TEST(TerminalHost, ANewCellSizeAfterAResizeMakesThePictureAgain) {
   EXPECT_EQ(last.canvas.height, 20);
   p.type("\x03");
   p.wait();
+}
+
+// --- what each terminal is sent ---
+
+// The modes (CSI ? n h, l, s, r) and window operations (CSI n ; ... t) in the host's output
+// after the start-up burst (which every terminal is sent before it is known, and whose
+// requests terminals skip where they do not know them).
+std::vector<std::string> sequencesAfterTheBurst(const std::string& out) {
+  std::vector<std::string> found;
+  const std::size_t burstEnd = out.find("\x1b[c");
+  for (std::size_t at = burstEnd == std::string::npos ? 0 : burstEnd + 3;
+       (at = out.find("\x1b[", at)) != std::string::npos; ++at) {
+    std::size_t end = at + 2;
+    const bool priv = end < out.size() && out[end] == '?';
+    if (priv) ++end;
+    const std::size_t numbersStart = end;
+    while (end < out.size() &&
+           (std::isdigit(static_cast<unsigned char>(out[end])) != 0 || out[end] == ';')) {
+      ++end;
+    }
+    if (end >= out.size() || end == numbersStart) continue;
+    const char final = out[end];
+    const std::string first =
+        out.substr(numbersStart, out.find_first_of(";", numbersStart) < end
+                                     ? out.find(';', numbersStart) - numbersStart
+                                     : end - numbersStart);
+    if (priv && (final == 'h' || final == 'l' || final == 's' || final == 'r')) {
+      found.push_back("?" + first);
+    } else if (!priv && final == 't') {
+      found.push_back(first + "t");
+    }
+  }
+  return found;
+}
+
+struct TakesCase {
+  const char* terminal;
+  const char* term;
+  std::string answers;  // its recorded answers to the start-up burst
+  // What it takes of what the host sends: the modes and window operations it knows.
+  std::vector<std::string> takes;
+  bool growsOnRequest;  // the host asks it to grow when it starts too small
+};
+
+// The eight recorded terminals (tests/hosts/probe_test.cpp): xterm, with -ti vt340, kitty,
+// mlterm, tmux, foot, WezTerm and the Linux console. Mode 1 is the keypad's (their terminfo's
+// smkx), 25 the cursor, 80 sixel display mode, 1036 Alt sending ESC, 1049 the alternate
+// screen; 8 t the request to grow, 14 t and 16 t the cell size asked again after a resize.
+// clang-format off
+const TakesCase kTakes[] = {
+    {"xterm", "xterm", "\x1b[1;2R\x1bP>|XTerm(379)\x1b\\\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", {"?1", "?25", "?1036", "?1049", "8t", "14t", "16t"}, true},
+    {"xterm -ti vt340", "xterm", "\x1b[1;2R\x1bP>|XTerm(379)\x1b\\\x1b[?63;1;2;4;6;9;15;16;22;28c", {"?1", "?25", "?80", "?1036", "?1049", "8t", "14t", "16t"}, true},
+    {"kitty", "xterm-kitty", "\x1b[1;2R\x1b[6;20;9t\x1b[4;400;639t\x1b_Gi=31;OK\x1b\\\x1bP>|kitty(0.26.5)\x1b\\\x1b[?62;c", {"?1", "?25", "?1049", "14t", "16t"}, false},
+    {"mlterm", "xterm", "\x1b[1;2R\x1b[6;22;10t\x1b[4;528;800t\x1b[?63;1;2;3;4;6;7;15;18;22;29c", {"?1", "?25", "?80", "?1036", "?1049", "8t", "14t", "16t"}, true},
+    {"tmux", "tmux-256color", "\x1b[1;2R\x1bP>|tmux 3.3a\x1b\\\x1b[?1;2c", {"?1", "?25", "?1049"}, false},
+    {"foot", "foot", "\x1b[1;2R\x1b[6;17;8t\x1b[4;425;640t\x1b[?62;4;22c", {"?1", "?25", "?80", "?1036", "?1049", "8t", "14t", "16t"}, true},
+    {"WezTerm", "xterm-256color", "\x1b[1;2R\x1b[6;16;8t\x1b[4;400;640t\x1b_Gi=31;OK\x1b\\\x1b[?65;4;6;18;22c", {"?1", "?25", "?1049", "8t", "14t", "16t"}, true},
+    {"the Linux console", "linux", "\x1b[1;2R\x1b[?6c", {"?1", "?25"}, false},
+};
+// clang-format on
+
+TEST(TerminalHost, EachRecognisedTerminalIsSentOnlyWhatItTakes) {
+  for (const TakesCase& c : kTakes) {
+    SCOPED_TRACE(c.terminal);
+    // Started too small (the request to grow), made large enough, the chart, a dot, the menu,
+    // a resize (the cell size asked again where pictures show), a stop and a resume, Ctrl-C.
+    PtyProgram p(showPictures, 80, 24, Replies{{"\x1b[c", c.answers}}, c.term);
+    ASSERT_TRUE(p.waitForOutput("needs a terminal of at least 80 x 25"));
+    p.resize(80, 25);
+    ::kill(p.pid(), SIGWINCH);
+    ASSERT_TRUE(p.waitForReport("chart\n"));
+    p.settle();
+    p.type("n");
+    ASSERT_TRUE(p.waitForReport("dot\n"));
+    p.type("n");
+    ASSERT_TRUE(p.waitForReport("menu\n"));
+    p.settle();
+    p.resize(80, 25);
+    ::kill(p.pid(), SIGWINCH);
+    p.settle();
+    ::kill(p.pid(), SIGCONT);
+    p.settle();
+    p.type("\x03");
+    p.wait();
+    const std::vector<std::string> sent = sequencesAfterTheBurst(p.output());
+    for (const std::string& sequence : sent) {
+      EXPECT_NE(std::find(c.takes.begin(), c.takes.end(), sequence), c.takes.end())
+          << "sent " << sequence;
+    }
+    EXPECT_EQ(std::find(sent.begin(), sent.end(), "8t") != sent.end(), c.growsOnRequest);
+    const bool alt = std::find(c.takes.begin(), c.takes.end(), "?1036") != c.takes.end();
+    EXPECT_EQ(p.output().find(kAltSendsEscapeOn) != std::string::npos, alt);
+    EXPECT_EQ(p.output().find("\x1b[?1036r") != std::string::npos, alt) << "put back";
+  }
 }
 
 TEST(TerminalHost, WithoutATerminalThereIsNoHost) {
