@@ -111,15 +111,16 @@ std::string PictureWriter::render(const PixelImage& next, [[maybe_unused]] int c
                        last_->pixels.begin() + from);
   };
   std::string out;
-  for (int row = 0; row < rows_;) {
+  const int rowsSent = lastRow_ == LastRow::Left ? rows_ - 1 : rows_;
+  for (int row = 0; row < rowsSent;) {
     if (!changed(row)) {
       ++row;
       continue;
     }
     int end = row + 1;
-    while (end < rows_ && changed(end)) ++end;
-    const bool squeezeLast =
-        protocol_ == PictureProtocol::Sixel && lastRowInOneBand_ && end == rows_ && cellHeight > 6;
+    while (end < rowsSent && changed(end)) ++end;
+    const bool squeezeLast = protocol_ == PictureProtocol::Sixel && lastRow_ == LastRow::OneBand &&
+                             end == rows_ && cellHeight > 6;
     if (squeezeLast && end - 1 > row) {
       out += sixelRun(next, row, end - 1, cellHeight);
     }

@@ -34,6 +34,18 @@ std::uint32_t mostCommonColour(const PixelImage& image);
 
 enum class PictureProtocol : unsigned char { Sixel, Kitty };
 
+// How the picture's last cell row goes out.
+enum class LastRow : unsigned char {
+  Picture,  // as the other rows
+  // The row is the bottom row of a terminal that draws no sixel band starting below that row's
+  // top (see sixelBandsStopAtLastRow): it goes out as one band of six pixel rows, the row's
+  // pixels scaled into it, and the rest of the cell's height in the row's most common colour.
+  // Taller cells than six rows cannot be shown whole there.
+  OneBand,
+  // Not at all: the caller shows the row as text.
+  Left,
+};
+
 // Brings the terminal from the picture it shows to the next one. The picture covers the grid of
 // rows x 80 cells from the top left; only runs of cell rows whose pixels changed are sent, each
 // placed with a cursor position before it. Neither protocol may scroll the terminal: a sixel
@@ -52,16 +64,14 @@ class PictureWriter {
   // erasing of the display, which the caller does).
   std::string erase();
   bool showing() const { return last_.has_value(); }
-  // The picture's last cell row is the bottom row of a terminal that draws no sixel band
-  // starting below that row's top (see sixelBandsStopAtLastRow): the row goes out as one band
-  // of six pixel rows, the row's pixels scaled into it, and the rest of the cell's height in the
-  // row's most common colour. Taller cells than six rows cannot be shown whole there.
-  void setLastRowInOneBand(bool on) { lastRowInOneBand_ = on; }
+  // How the last cell row goes out from the next render on (a change takes effect for rows that
+  // change; the caller sends everything again when it changes this).
+  void setLastRow(LastRow lastRow) { lastRow_ = lastRow; }
 
  private:
   PictureProtocol protocol_;
   int rows_;
-  bool lastRowInOneBand_ = false;
+  LastRow lastRow_ = LastRow::Picture;
   std::string sixelRun(const PixelImage& next, int row, int end, int cellHeight) const;
   std::string lastRowInOneBand(const PixelImage& next, int cellHeight) const;
   std::optional<PixelImage> last_;

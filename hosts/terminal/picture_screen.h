@@ -8,6 +8,7 @@
 
 #include "console/screen.h"
 #include "hosts/pixels/console_font.h"
+#include "hosts/terminal/cell_grid.h"
 #include "hosts/terminal/picture.h"
 #include "hosts/terminal/probe.h"
 
@@ -48,8 +49,18 @@ class PictureScreen {
   bool showing() const { return writer_ && writer_->showing(); }
   // The bytes that take the picture shown away (empty when none shows).
   std::string eraseShowing();
+
+  // Where the terminal cannot draw a picture in its last text row (lastRowLimited: xterm, whose
+  // sixel bands stop there, at exactly 25 rows), a last row that holds only text goes out as
+  // text at the size of the other rows, in the row's colours (a double-width line for 40
+  // columns); one with graphics in it goes out squeezed into the one band xterm draws there.
+  // Whether the next render changes between the two: the terminal is then drawn anew.
+  bool lastRowChangesKind(bool lastRowLimited) const;
   // The bytes that bring the terminal to the picture made last.
-  std::string render(bool lastRowInOneBand);
+  std::string render(bool lastRowLimited, GlyphSet glyphs);
+  // The last row shows as text (the terminal's colours and cursor are not where the cells left
+  // them).
+  bool lastRowIsText() const { return textRowShown_.has_value(); }
 
  private:
   Graphics graphics_ = Graphics::Braille;
@@ -59,6 +70,15 @@ class PictureScreen {
   bool fontLooked_ = false;
   std::optional<PixelImage> picture_;             // the picture shown last, if it is one
   std::optional<console::Screen> pictureScreen_;  // the screen of that picture
+  std::optional<std::string> textRowShown_;       // the last row's bytes, when sent as text
+
+  bool lastRowAsText(bool lastRowLimited) const;
 };
+
+// Whether the last text row of a graphics screen holds only text (no dot drawn in its pixel
+// rows), and the bytes that show it as text: its characters in the colours of graphics text on
+// that screen, at the size of the other rows.
+bool lastRowHoldsOnlyText(const console::Screen& screen);
+std::string lastRowAsTextBytes(const console::Screen& screen, GlyphSet glyphs);
 
 }  // namespace hestiva::terminal

@@ -20,6 +20,8 @@ class Renderer {
   // The terminal's cursor has been moved by something else (a picture): the next cell written
   // is reached by a cursor position.
   void forgetCursor() { row_ = column_ = 0; }
+  // The terminal's colours have been set by something else (a row of text of a picture).
+  void forgetStyle() { style_.reset(); }
   const std::optional<CellGrid>& lastGrid() const { return last_; }
 
  private:

@@ -85,13 +85,15 @@ void TerminalHost::Impl::draw() {
   if (tooSmall || !haveFrame) return;
   std::string out;
   if (pictures.havePicture()) {
+    const bool lastRowLimited =
+        sixelBandsStopAtLastRow(answers) && terminalSize().second == kGridRows;
+    if (pictures.lastRowChangesKind(lastRowLimited)) invalidateScreen();
     // The cells under a picture are blank; a screen cleared first costs no bytes for them.
     if (!pictures.showing()) renderer.invalidate();
-    const bool lastRowInOneBand =
-        sixelBandsStopAtLastRow(answers) && terminalSize().second == kGridRows;
     out = renderer.render(current);
-    out += pictures.render(lastRowInOneBand);
+    out += pictures.render(lastRowLimited, gridOptions.glyphs);
     renderer.forgetCursor();  // a picture moves the cursor in its own way
+    if (pictures.lastRowIsText()) renderer.forgetStyle();
   } else {
     if (pictures.showing()) {
       out = pictures.eraseShowing();

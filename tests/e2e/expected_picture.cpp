@@ -1,12 +1,17 @@
 // The picture a terminal that shows sixel pictures should show for one of Hestiva's graphics
 // screens, for the end-to-end test in a real terminal (tests/e2e/xterm_pictures.sh):
 //
-//   hestiva_expected_picture welcome|pie CELL_WIDTH CELL_HEIGHT OUT.ppm [one-band-last-row]
+//   hestiva_expected_picture welcome|pie CELL_WIDTH CELL_HEIGHT OUT.ppm
+//                            [one-band-last-row|text-last-row]
 //
 // The screen comes from the whole program on the script host, reached with the same keys the
 // test types; its pixel frame (the window host's) is scaled to 80 x 25 cells of the size given.
 // With one-band-last-row, the last cell row is shown the way a terminal whose sixel bands stop
 // at its last text row gets it (squeezed into six pixel rows, the rest in the row's colour).
+// With text-last-row, the picture is the first 24 cell rows only: that terminal shows a last row
+// of only text as text; the tool then prints what that row must look like, as
+// "FOREGROUND BACKGROUND FROM TO": the text's colour and the row's (hexadecimal RGB), and the
+// pixel columns from the left edge of its first character to the right edge of its last.
 // Exit status 77 when no console font is installed.
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +20,7 @@
 #include "hosts/pixels/console_font.h"
 #include "hosts/pixels/frame.h"
 #include "hosts/terminal/picture.h"
+#include "hosts/terminal/picture_screen.h"
 #include "tests/support/program.h"
 
 namespace {
@@ -24,7 +30,7 @@ using hestiva::terminal::PixelImage;
 int usage() {
   std::fprintf(stderr,
                "usage: hestiva_expected_picture welcome|pie CELL_WIDTH CELL_HEIGHT OUT.ppm "
-               "[one-band-last-row]\n");
+               "[one-band-last-row|text-last-row]\n");
   return 2;
 }
 
@@ -36,6 +42,7 @@ int main(int argc, char** argv) {
   const int cellWidth = std::atoi(argv[2]);
   const int cellHeight = std::atoi(argv[3]);
   const bool oneBand = argc > 5 && std::string(argv[5]) == "one-band-last-row";
+  const bool textRow = argc > 5 && std::string(argv[5]) == "text-last-row";
   if ((which != "welcome" && which != "pie") || cellWidth <= 0 || cellHeight <= 0) return usage();
 
   hestiva::testing::ProgramSetup setup;
@@ -72,8 +79,30 @@ int main(int argc, char** argv) {
                                        ? hestiva::pixels::paletteRgb(screen->background)
                                        : hestiva::pixels::paletteRgb(0);
   const int width = 80 * cellWidth;
-  const int height = 25 * cellHeight;
+  int height = 25 * cellHeight;
   PixelImage picture = hestiva::terminal::scaleImage(frame, width, height, background);
+  if (textRow) {
+    if (!hestiva::terminal::lastRowHoldsOnlyText(*screen)) {
+      std::fprintf(stderr, "the last row holds more than text\n");
+      return 1;
+    }
+    const bool mode320 = screen->mode == hestiva::console::ScreenMode::Graphics320;
+    const std::uint32_t foreground =
+        hestiva::pixels::paletteRgb(mode320 ? screen->dotColour(3) : 15);
+    int first = 0, last = 0;
+    for (int c = 1; c <= screen->width; ++c) {
+      const std::uint8_t code = screen->cell(0, 25, c).code;
+      if (code == ' ' || code == 0) continue;
+      if (first == 0) first = c;
+      last = c;
+    }
+    const int cellPixels = width / screen->width;
+    std::printf("%06X %06X %d %d\n", foreground, background, (first - 1) * cellPixels,
+                last * cellPixels);
+    height = 24 * cellHeight;
+    picture.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    picture.height = height;
+  }
   if (oneBand && cellHeight > 6) {
     const int top = 24 * cellHeight;
     PixelImage row{width, cellHeight, {}};

@@ -2,7 +2,9 @@
 # Pictures in a real terminal: xterm in its VT340 mode (sixel pictures) under a virtual X display
 # runs Hestiva with real key presses. Its screenshots of the welcome screen and of the hot-water
 # pie chart must be the window host's pixel frame of those screens, scaled to xterm's 6 x 13
-# cells (the last row as xterm can draw it); back at the main menu the picture is gone. Skipped
+# cells, in rows 1 to 24; xterm draws no picture in its last text row, so row 25, which holds
+# only text on both screens, must show that text as tall as the glyphs of a text row, in the
+# row's colours, where the frame has it. Back at the main menu the picture is gone. Skipped
 # (status 77) where X or xterm cannot run.
 set -uo pipefail
 bin="${HESTIVA_BIN:?HESTIVA_BIN names the folder of the built programs}"
@@ -50,16 +52,36 @@ done
 xdotool windowfocus "$win" 2>/dev/null
 press() { for key in "$@"; do xdotool key "$key"; sleep 0.1; done; }
 
-# The pixels that differ between the screenshot and the expected picture of a screen (colours
-# pass within 2 %: xterm's colour registers are percentages).
+# The pixels of rows 1 to 24 that differ between the screenshot and the expected picture of a
+# screen (colours pass within 2 %: xterm's colour registers are percentages).
 differing() {
   import -window "$win" "$work/$1.png" 2>/dev/null || { echo "no screenshot"; return; }
-  compare -metric AE -fuzz 2% "$work/$1.ppm" "$work/$1.png" null: 2>&1
+  convert "$work/$1.png" -crop 480x312+0+0 +repage "$work/$1-top.png" 2>/dev/null
+  compare -metric AE -fuzz 2% "$work/$1.ppm" "$work/$1-top.png" null: 2>&1
 }
-# Waits up to 10 s for the screenshot to match the expected picture exactly.
+# What is wrong with row 25 of the screenshot, nothing when it is right: only the text's colour
+# and the row's, the text from where the frame's first character starts to no further than its
+# last one ends, and at least 9 of the cell's 13 pixel rows tall, as the glyphs of xterm's 6 x 13
+# font are on every other row (squeezed into xterm's one band there it would be 6 at most).
+last_row_wrong() {
+  local fg="$1" bg="$2" from="$3" to="$4"
+  convert "$work/$5.png" -crop 480x13+0+312 +repage "$work/$5-row.png" 2>/dev/null
+  local colours height left width
+  colours=$(convert "$work/$5-row.png" -format %c histogram:info:- | grep -o '#[0-9A-F]\{6\}' |
+            sort | tr '\n' ' ')
+  read -r height width left < <(convert "$work/$5-row.png" -trim -format "%h %w %X" info: |
+                                tr -d '+')
+  [ "$colours" = "$(printf '#%s\n#%s\n' "$fg" "$bg" | sort | tr '\n' ' ')" ] ||
+    { echo "colours $colours, not #$fg on #$bg"; return; }
+  [ "$height" -ge 9 ] || { echo "text $height pixel rows tall"; return; }
+  [ "$left" -ge "$from" ] && [ "$left" -lt $((from + 12)) ] && [ $((left + width)) -le "$to" ] ||
+    echo "text from x $left to $((left + width)), not from $from to $to"
+}
+# Waits up to 10 s for the screenshot to match the expected picture exactly, and its last row
+# to be right.
 expect_picture() {
-  local name="$1" diff=""
-  "$expected" "$name" 6 13 "$work/$name.ppm" one-band-last-row
+  local name="$1" diff="" row="" wrong=""
+  row=$("$expected" "$name" 6 13 "$work/$name.ppm" text-last-row)
   case $? in
     0) ;;
     77) echo "SKIP: no console font for the pictures"; exit 77 ;;
@@ -67,10 +89,15 @@ expect_picture() {
   esac
   for _ in $(seq 50); do
     diff=$(differing "$name")
-    [ "$diff" = 0 ] && return 0
+    if [ "$diff" = 0 ]; then
+      # shellcheck disable=SC2086
+      wrong=$(last_row_wrong $row "$name")
+      [ -z "$wrong" ] && return 0
+    fi
     sleep 0.2
   done
-  fail "the $name screen differs from the window's frame in $diff pixels (see $work/$name.png)"
+  [ "$diff" = 0 ] || fail "the $name screen differs from the window's frame in $diff pixels (see $work/$name.png)"
+  fail "row 25 of the $name screen: $wrong (see $work/$name.png)"
 }
 
 expect_picture welcome
@@ -93,4 +120,4 @@ press F10 y Return
 for _ in $(seq 50); do [ -s "$work/status" ] && break; sleep 0.1; done
 [ -s "$work/status" ] || fail "Hestiva did not end after F10 and y"
 [ "$(cat "$work/status")" = 0 ] || fail "exit status $(cat "$work/status")"
-echo "PASS: sixel pictures in xterm -ti vt340 match the window's frame (welcome, pie chart)"
+echo "PASS: sixel pictures in xterm -ti vt340 match the window's frame (welcome, pie chart), row 25 as text"

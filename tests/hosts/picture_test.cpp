@@ -285,7 +285,7 @@ TEST(PictureWriter, XtermsLastRowInTheOneBandItDrawsThere) {
   // one band at its cursor position, the rest of its 13 rows in the row's own colour.
   const int cw = 6, ch = 13;
   PictureWriter writer(PictureProtocol::Sixel, 25);
-  writer.setLastRowInOneBand(true);
+  writer.setLastRow(LastRow::OneBand);
   PixelImage image{80 * cw, 25 * ch, std::vector<std::uint32_t>(80 * cw * 25 * ch, 0x0000AA)};
   // A white bar 8 rows tall in the last row, from x 60 to 119.
   for (int y = 24 * ch + 2; y < 24 * ch + 10; ++y) {
@@ -311,6 +311,20 @@ TEST(PictureWriter, XtermsLastRowInTheOneBandItDrawsThere) {
       ASSERT_EQ(last.canvas.at(x, y), bar ? white : blue) << x << "," << y;
     }
   }
+}
+
+TEST(PictureWriter, ALastRowLeftToTextIsNeverSent) {
+  const int cw = 6, ch = 13;
+  PictureWriter writer(PictureProtocol::Sixel, 25);
+  writer.setLastRow(LastRow::Left);
+  PixelImage image{80 * cw, 25 * ch, std::vector<std::uint32_t>(80 * cw * 25 * ch, 0x0000AA)};
+  const std::vector<Sent> sent = split(writer.render(image, cw, ch));
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_TRUE(sent[0].displayMode) << "it reaches the second last row";
+  EXPECT_EQ(decodeSixel(sent[0].picture).declaredHeight, 24 * ch);
+  // A change in the last row alone sends nothing.
+  image.pixels[static_cast<std::size_t>((24 * ch + 3) * image.width + 10)] = 0xFFFFFF;
+  EXPECT_EQ(writer.render(image, cw, ch), "");
 }
 
 TEST(PictureWriter, ErasingKittyPicturesDeletesTheirPlacements) {

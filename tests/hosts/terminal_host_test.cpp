@@ -777,6 +777,77 @@ TEST(TerminalHost, ANewCellSizeAfterAResizeMakesThePictureAgain) {
   p.wait();
 }
 
+// xterm (known by its name) draws no sixel band in its last text row: a last row of only text
+// goes out as text, double width for the 40 columns of the 320-dot mode, in the colours of
+// graphics text; one with a dot in it goes out squeezed into the one band xterm draws there
+// (everything drawn anew when it changes between the two, the row a single-width line again).
+int lastRowScreens(int report) {
+  auto host = openTerminalHost({});
+  if (!host) return 90;
+  try {
+    console::Screen chart = chartScreen();
+    host->present(chart);
+    say(report, "chart\n");
+    while (!host->waitInput(std::nullopt)) {
+    }
+    chart.pixels[static_cast<std::size_t>(196 * 320 + 250)] = 1;
+    host->present(chart);
+    say(report, "dot\n");
+    while (!host->waitInput(std::nullopt)) {
+    }
+    host->present(menuScreen());
+    say(report, "menu\n");
+    for (;;) host->waitInput(std::nullopt);
+  } catch (const console::ProgramStop& stop) {
+    host->restore();
+    return stop.status;
+  }
+}
+
+TEST(TerminalHost, XtermsLastRowOfOnlyTextAsTextAsTallAsTheOthers) {
+  if (!pixels::findConsoleFont()) GTEST_SKIP() << "no console font installed (console-setup-linux)";
+  const int ch = 13;
+  PtyProgram p(
+      lastRowScreens, 80, 25,
+      Replies{{"\x1b[c",
+               "\x1b[1;2R\x1b[6;13;6t\x1bP>|XTerm(379)\x1b\\\x1b[?63;1;2;4;6;9;15;16;22;28c"}});
+  ASSERT_TRUE(p.waitForReport("chart\n"));
+  p.settle();
+  const std::string chart = p.output();
+  std::vector<Placed> placed = placedPictures(chart);
+  ASSERT_EQ(placed.size(), 1u);
+  const readback::SixelPicture picture = readback::decodeSixel(chart.substr(placed[0].at));
+  ASSERT_EQ(picture.error, "");
+  EXPECT_EQ(picture.declaredHeight, 24 * ch) << "rows 1 to 24 as a picture";
+  const std::string row = "\x1b[25;1H\x1b#6\x1b[0;38;2;170;170;170;48;2;0;0;0m" +
+                          std::string("     When ready, hit any key.") + std::string(12, ' ') +
+                          "\x1b[0m";
+  EXPECT_GT(chart.find(row), placed[0].at) << "row 25 as text after the picture";
+
+  // A dot in the last row: drawn anew, the row squeezed into one band at its place.
+  p.mark();
+  p.type("n");
+  ASSERT_TRUE(p.waitForReport("dot\n"));
+  p.settle();
+  const std::string dot = p.outputSinceMark();
+  EXPECT_NE(dot.find("\x1b[25;1H\x1b#5"), std::string::npos) << "a single-width line again";
+  EXPECT_NE(dot.find("\x1b[2J"), std::string::npos);
+  EXPECT_EQ(dot.find("When ready"), std::string::npos);
+  placed = placedPictures(dot);
+  ASSERT_EQ(placed.size(), 2u);
+  EXPECT_EQ(placed[1].row, 25);
+  EXPECT_EQ(readback::decodeSixel(dot.substr(placed[1].at)).bands, 1);
+
+  // Back to the text screen: no double-width line.
+  p.mark();
+  p.type("n");
+  ASSERT_TRUE(p.waitForReport("menu\n"));
+  ASSERT_TRUE(p.waitForOutput(" Hestiva (Ver. 1.20)"));
+  EXPECT_EQ(p.outputSinceMark().find("\x1b#6"), std::string::npos);
+  p.type("\x03");
+  p.wait();
+}
+
 // --- what each terminal is sent ---
 
 // The modes (CSI ? n h, l, s, r) and window operations (CSI n ; ... t) in the host's output
