@@ -82,6 +82,13 @@ void TerminalHost::Impl::invalidateScreen() {
 }
 
 void TerminalHost::Impl::draw() {
+  // A terminal made too small whose resize is not yet served (its signal comes a moment after
+  // the new size, or answers arrive first): the message now, and nothing drawn on it, least of
+  // all a picture, which some terminals keep through the message's erase.
+  if (!tooSmall && drawing) {
+    const auto [columns, rows] = terminalSize();
+    if (isTooSmall(columns, rows)) checkSize();
+  }
   if (tooSmall || !haveFrame) return;
   std::string out;
   if (pictures.havePicture()) {

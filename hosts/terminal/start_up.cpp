@@ -99,21 +99,27 @@ bool TerminalHost::Impl::picturesReady() {
 }
 
 // After a resize the cell size may have changed too (a new font size): asked again, and until
-// the answer comes, taken from the kernel's window size where the terminal sets it.
+// the answer comes, taken from the kernel's window size where the terminal sets it. The picture
+// is made for it, and drawn by the resize once the size is checked.
 void TerminalHost::Impl::askCellSize() {
   answers.cell.reset();
   answers.window.reset();
   write(cellSizeRequest());
-  answersArrived();
+  remakeForAnswers();
+}
+
+// What the answers say, taken; true when they changed the cell size and the picture was made
+// again for it.
+bool TerminalHost::Impl::remakeForAnswers() {
+  const PixelSize before = pictures.cell();
+  applyAnswers();
+  return pictures.cell() != before && pictures.remake();
 }
 
 // Answers that came after the start-up wait (late ones, or those asked for after a resize):
-// where they change the cell size, the picture is made again.
+// where they change the cell size, the picture is made again and drawn.
 void TerminalHost::Impl::answersArrived() {
-  const PixelSize before = pictures.cell();
-  applyAnswers();
-  if (pictures.cell() == before || !pictures.remake()) return;
-  if (drawing && !tooSmall) redrawAll();
+  if (remakeForAnswers() && drawing && !tooSmall) redrawAll();
 }
 
 // Takes the terminal's answers out of the bytes read. False while the bytes begin with an answer

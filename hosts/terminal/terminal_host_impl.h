@@ -64,6 +64,7 @@ struct TerminalHost::Impl {
   void applyAnswers();
   bool picturesReady();
   void askCellSize();
+  bool remakeForAnswers();
   void answersArrived();
   bool takeTerminalAnswers();
 

@@ -4,7 +4,8 @@
 # pie chart must be the window host's pixel frame of those screens, scaled to xterm's 6 x 13
 # cells, in rows 1 to 24; xterm draws no picture in its last text row, so row 25, which holds
 # only text on both screens, must show that text as tall as the glyphs of a text row, in the
-# row's colours, where the frame has it. Back at the main menu the picture is gone. Skipped
+# row's colours, where the frame has it. Made too small while the chart shows, the window shows
+# the message alone, every time. Back at the main menu the picture is gone. Skipped
 # (status 77) where X or xterm cannot run.
 set -uo pipefail
 bin="${HESTIVA_BIN:?HESTIVA_BIN names the folder of the built programs}"
@@ -107,6 +108,30 @@ size=$(identify -format "%wx%h" "$work/welcome.png")
 press x 1 $(for _ in $(seq 12); do printf 'Return '; done) y Return
 expect_picture pie
 
+# Made too small while the chart shows, again and again (a row too few, a column too few, both,
+# much smaller): each time the picture is gone and the message stands at the top on an otherwise
+# empty window; large enough again, the chart is back as it was.
+message_alone() {
+  import -window "$win" "$work/small.png" 2>/dev/null || return 1
+  local height top rest
+  height=$(identify -format "%h" "$work/small.png")
+  top=$(convert "$work/small.png" -crop "x26+0+0" +repage -format "%k" info:)
+  rest=$(convert "$work/small.png" -crop "x$((height - 40))+0+40" +repage -format "%k" info:)
+  [ "$top" -ge 2 ] && [ "$rest" = 1 ]
+}
+for size in "480 312" "474 325" "474 312" "360 260" "480 312" "474 312"; do
+  # shellcheck disable=SC2086
+  xdotool windowsize "$win" $size
+  shown=""
+  for _ in $(seq 50); do
+    if message_alone; then shown=yes; break; fi
+    sleep 0.1
+  done
+  [ -n "$shown" ] || fail "shrunk to $size pixels, the window does not show the message alone (see $work/small.png)"
+  xdotool windowsize "$win" 480 325
+  expect_picture pie
+done
+
 # Back to the main menu: text again, the picture gone (most of its pixels now differ).
 press x
 for _ in $(seq 50); do
@@ -120,4 +145,4 @@ press F10 y Return
 for _ in $(seq 50); do [ -s "$work/status" ] && break; sleep 0.1; done
 [ -s "$work/status" ] || fail "Hestiva did not end after F10 and y"
 [ "$(cat "$work/status")" = 0 ] || fail "exit status $(cat "$work/status")"
-echo "PASS: sixel pictures in xterm -ti vt340 match the window's frame (welcome, pie chart), row 25 as text"
+echo "PASS: sixel pictures in xterm -ti vt340 match the window's frame (welcome, pie chart), row 25 as text; six shrinks showed the message alone"

@@ -327,7 +327,7 @@ TEST(TerminalHost, EscapeAndThenADigitTypedApartIsAFunctionKey) {
   PtyProgram p(reportKeys);
   ASSERT_TRUE(p.waitForReport("ready\n"));
   p.type("\x1b");
-  std::this_thread::sleep_for(300ms);
+  std::this_thread::sleep_for(200ms);
   p.type("6");  // F6
   ASSERT_TRUE(p.waitForReport("x64\n"));
   p.type("\x1b[P");  // st's Delete key: Delete, not F1
@@ -846,6 +846,70 @@ TEST(TerminalHost, XtermsLastRowOfOnlyTextAsTextAsTallAsTheOthers) {
   EXPECT_EQ(p.outputSinceMark().find("\x1b#6"), std::string::npos);
   p.type("\x03");
   p.wait();
+}
+
+// Where a picture starts in the host's output (sixel or kitty), npos when none.
+std::size_t pictureStart(const std::string& out, std::size_t from = 0) {
+  return std::min(out.find("\x1bP0;", from), out.find("\x1b_Ga=T", from));
+}
+
+TEST(TerminalHost, AShrinkWhileAPictureShowsAlwaysErasesItAndShowsTheMessage) {
+  if (!pixels::findConsoleFont()) GTEST_SKIP() << "no console font installed (console-setup-linux)";
+  // The cell size is asked again after every resize; until its answer comes it is what the
+  // window's size tells (the kernel's pixel size is none here, so a VT340's cells): the picture
+  // made for that must not go out before the size is checked.
+  const ProtocolCase cases[] = {
+      {"xterm -ti vt340",
+       {{"\x1b[6n", "\x1b[1;2R"},
+        {"\x1b[16t", "\x1b[6;13;6t"},
+        {"\x1b[c", "\x1bP>|XTerm(379)\x1b\\\x1b[?63;1;2;4;6;9;15;16;22;28c"}},
+       true,
+       13},
+      {"mlterm",
+       {{"\x1b[6n", "\x1b[1;2R"},
+        {"\x1b[16t", "\x1b[6;22;10t"},
+        {"\x1b[c", "\x1b[?63;1;2;3;4;6;7;15;18;22;29c"}},
+       true,
+       22},
+      {"kitty", kKittyReplies, false, 16},
+  };
+  for (const ProtocolCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtyProgram p(showPictures, 80, 25, c.replies);
+    ASSERT_TRUE(p.waitForReport("chart\n"));
+    p.settle();
+    for (int round = 1; round <= 8; ++round) {
+      SCOPED_TRACE(round);
+      // A row too few, a column too few, both, and much smaller, in turn.
+      const unsigned short sizes[4][2] = {{80, 24}, {79, 25}, {79, 24}, {60, 20}};
+      const unsigned short columns = sizes[round % 4][0];
+      const unsigned short rows = sizes[round % 4][1];
+      p.mark();
+      p.resize(columns, rows);
+      ::kill(p.pid(), SIGWINCH);
+      ASSERT_TRUE(p.waitForOutput("needs a terminal of at least 80 x 25"));
+      std::this_thread::sleep_for(200ms);  // time for the answers and anything they cause
+      p.settle();
+      const std::string shrunk = p.outputSinceMark();
+      EXPECT_EQ(pictureStart(shrunk), std::string::npos) << "no picture on a small terminal";
+      if (!c.sixel) {
+        EXPECT_LT(shrunk.find("\x1b_Ga=d,d=A,q=2\x1b\\"), shrunk.find("needs a terminal"))
+            << "kitty's picture deleted before the message";
+      }
+      EXPECT_LT(shrunk.rfind("\x1b[2J"), shrunk.find("needs a terminal")) << "the screen erased";
+
+      p.mark();
+      p.resize(80, 25);
+      ::kill(p.pid(), SIGWINCH);
+      ASSERT_TRUE(p.waitForOutput(c.sixel ? "\x1bP0;" : "\x1b_Ga=T")) << "the picture back";
+      std::this_thread::sleep_for(200ms);
+      p.settle();
+      const std::string grown = p.outputSinceMark();
+      EXPECT_EQ(grown.find("needs a terminal"), std::string::npos);
+    }
+    p.type("\x03");
+    p.wait();
+  }
 }
 
 // --- what each terminal is sent ---
