@@ -858,22 +858,28 @@ TEST(TerminalHost, AShrinkWhileAPictureShowsAlwaysErasesItAndShowsTheMessage) {
   // The cell size is asked again after every resize; until its answer comes it is what the
   // window's size tells (the kernel's pixel size is none here, so a VT340's cells): the picture
   // made for that must not go out before the size is checked.
-  const ProtocolCase cases[] = {
+  struct ShrinkCase {
+    const char* name;
+    Replies replies;
+    bool sixel;
+    const char* finalPicture;  // in the picture made for the answered cell size
+  };
+  const ShrinkCase cases[] = {
       {"xterm -ti vt340",
        {{"\x1b[6n", "\x1b[1;2R"},
         {"\x1b[16t", "\x1b[6;13;6t"},
         {"\x1b[c", "\x1bP>|XTerm(379)\x1b\\\x1b[?63;1;2;4;6;9;15;16;22;28c"}},
        true,
-       13},
+       "\"1;1;480;312"},
       {"mlterm",
        {{"\x1b[6n", "\x1b[1;2R"},
         {"\x1b[16t", "\x1b[6;22;10t"},
         {"\x1b[c", "\x1b[?63;1;2;3;4;6;7;15;18;22;29c"}},
        true,
-       22},
-      {"kitty", kKittyReplies, false, 16},
+       "\"1;1;800;550"},
+      {"kitty", kKittyReplies, false, "s=640,v=16"},
   };
-  for (const ProtocolCase& c : cases) {
+  for (const ShrinkCase& c : cases) {
     SCOPED_TRACE(c.name);
     PtyProgram p(showPictures, 80, 25, c.replies);
     ASSERT_TRUE(p.waitForReport("chart\n"));
@@ -891,7 +897,8 @@ TEST(TerminalHost, AShrinkWhileAPictureShowsAlwaysErasesItAndShowsTheMessage) {
       std::this_thread::sleep_for(200ms);  // time for the answers and anything they cause
       p.settle();
       const std::string shrunk = p.outputSinceMark();
-      EXPECT_EQ(pictureStart(shrunk), std::string::npos) << "no picture on a small terminal";
+      EXPECT_EQ(pictureStart(shrunk), std::string::npos)
+          << "no picture on a small terminal" << ::testing::PrintToString(shrunk.substr(0, 120));
       if (!c.sixel) {
         EXPECT_LT(shrunk.find("\x1b_Ga=d,d=A,q=2\x1b\\"), shrunk.find("needs a terminal"))
             << "kitty's picture deleted before the message";
@@ -901,8 +908,8 @@ TEST(TerminalHost, AShrinkWhileAPictureShowsAlwaysErasesItAndShowsTheMessage) {
       p.mark();
       p.resize(80, 25);
       ::kill(p.pid(), SIGWINCH);
-      ASSERT_TRUE(p.waitForOutput(c.sixel ? "\x1bP0;" : "\x1b_Ga=T")) << "the picture back";
-      std::this_thread::sleep_for(200ms);
+      // The picture back, made again once the cell size is answered.
+      ASSERT_TRUE(p.waitForOutput(c.finalPicture)) << "the picture back";
       p.settle();
       const std::string grown = p.outputSinceMark();
       EXPECT_EQ(grown.find("needs a terminal"), std::string::npos);
