@@ -33,7 +33,7 @@ CASES = [
     ("hosts/terminal/host.cpp", "#include <termios.h>", False),
     ("hosts/terminal/host.cpp", '#include "shell/shell.h"', True),
     ("hosts/window/host.cpp", '#include "hosts/pixels/picture.h"', False),
-    ("hosts/window/host.cpp", '#include "hosts/terminal/frame.h"', True),
+    ("hosts/window/host.cpp", '#include "hosts/terminal/cell_grid.h"', True),
     ("hosts/pixels/picture.cpp", '#include "hosts/window/scaling.h"', True),
     ("programs/wiring/wiring.cpp", '#include "help/help.h"', False),
     ("programs/main.cpp", '#  include "hosts/terminal/terminal_host.h"', False),
