@@ -115,11 +115,11 @@ class PtyProgram {
     [[maybe_unused]] ssize_t n = ::write(master_, bytes.data(), bytes.size());
   }
   // Reads until the host has written nothing more for a while.
-  void settle() {
+  void settle(std::chrono::milliseconds quiet = 50ms) {
     std::size_t size;
     do {
       size = output_.size();
-      std::this_thread::sleep_for(50ms);
+      std::this_thread::sleep_for(quiet);
       pump([] { return true; });
     } while (output_.size() != size);
   }
@@ -862,7 +862,7 @@ TEST(TerminalHost, AShrinkWhileAPictureShowsAlwaysErasesItAndShowsTheMessage) {
     const char* name;
     Replies replies;
     bool sixel;
-    const char* finalPicture;  // in the picture made for the answered cell size
+    const char* finalPicture;  // in the picture made for the answered cell size (its last row)
   };
   const ShrinkCase cases[] = {
       {"xterm -ti vt340",
@@ -877,7 +877,7 @@ TEST(TerminalHost, AShrinkWhileAPictureShowsAlwaysErasesItAndShowsTheMessage) {
         {"\x1b[c", "\x1b[?63;1;2;3;4;6;7;15;18;22;29c"}},
        true,
        "\"1;1;800;550"},
-      {"kitty", kKittyReplies, false, "s=640,v=16"},
+      {"kitty", kKittyReplies, false, "s=640,v=16,c=80,r=1,i=25,"},
   };
   for (const ShrinkCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -894,8 +894,7 @@ TEST(TerminalHost, AShrinkWhileAPictureShowsAlwaysErasesItAndShowsTheMessage) {
       p.resize(columns, rows);
       ::kill(p.pid(), SIGWINCH);
       ASSERT_TRUE(p.waitForOutput("needs a terminal of at least 80 x 25"));
-      std::this_thread::sleep_for(200ms);  // time for the answers and anything they cause
-      p.settle();
+      p.settle(300ms);  // time for the answers and anything they cause
       const std::string shrunk = p.outputSinceMark();
       EXPECT_EQ(pictureStart(shrunk), std::string::npos)
           << "no picture on a small terminal" << ::testing::PrintToString(shrunk.substr(0, 120));
@@ -910,7 +909,8 @@ TEST(TerminalHost, AShrinkWhileAPictureShowsAlwaysErasesItAndShowsTheMessage) {
       ::kill(p.pid(), SIGWINCH);
       // The picture back, made again once the cell size is answered.
       ASSERT_TRUE(p.waitForOutput(c.finalPicture)) << "the picture back";
-      p.settle();
+      // A picture is long: under load the host may pause in the middle of writing it.
+      p.settle(300ms);
       const std::string grown = p.outputSinceMark();
       EXPECT_EQ(grown.find("needs a terminal"), std::string::npos);
     }
