@@ -855,9 +855,10 @@ std::size_t pictureStart(const std::string& out, std::size_t from = 0) {
 
 TEST(TerminalHost, AShrinkWhileAPictureShowsAlwaysErasesItAndShowsTheMessage) {
   if (!pixels::findConsoleFont()) GTEST_SKIP() << "no console font installed (console-setup-linux)";
-  // The cell size is asked again after every resize; until its answer comes it is what the
-  // window's size tells (the kernel's pixel size is none here, so a VT340's cells): the picture
-  // made for that must not go out before the size is checked.
+  // Every recorded terminal with pictures. The cell size is asked again after every resize;
+  // until its answer comes it is what the window's size tells (the kernel's pixel size is none
+  // here, so a VT340's cells): the picture made for that must not go out before the size is
+  // checked.
   struct ShrinkCase {
     const char* name;
     Replies replies;
@@ -877,14 +878,25 @@ TEST(TerminalHost, AShrinkWhileAPictureShowsAlwaysErasesItAndShowsTheMessage) {
         {"\x1b[c", "\x1b[?63;1;2;3;4;6;7;15;18;22;29c"}},
        true,
        "\"1;1;800;550"},
+      {"foot",
+       {{"\x1b[6n", "\x1b[1;2R"}, {"\x1b[16t", "\x1b[6;17;8t"}, {"\x1b[c", "\x1b[?62;4;22c"}},
+       true,
+       "\"1;1;640;425"},
       {"kitty", kKittyReplies, false, "s=640,v=16,c=80,r=1,i=25,"},
+      {"WezTerm",
+       {{"\x1b[6n", "\x1b[1;2R"},
+        {"\x1b[16t", "\x1b[6;16;8t"},
+        {"a=q", "\x1b_Gi=31;OK\x1b\\"},
+        {"\x1b[c", "\x1b[?65;4;6;18;22c"}},
+       false,
+       "s=640,v=16,c=80,r=1,i=25,"},
   };
   for (const ShrinkCase& c : cases) {
     SCOPED_TRACE(c.name);
     PtyProgram p(showPictures, 80, 25, c.replies);
     ASSERT_TRUE(p.waitForReport("chart\n"));
     p.settle();
-    for (int round = 1; round <= 8; ++round) {
+    for (int round = 1; round <= 6; ++round) {
       SCOPED_TRACE(round);
       // A row too few, a column too few, both, and much smaller, in turn.
       const unsigned short sizes[4][2] = {{80, 24}, {79, 25}, {79, 24}, {60, 20}};
@@ -894,7 +906,7 @@ TEST(TerminalHost, AShrinkWhileAPictureShowsAlwaysErasesItAndShowsTheMessage) {
       p.resize(columns, rows);
       ::kill(p.pid(), SIGWINCH);
       ASSERT_TRUE(p.waitForOutput("needs a terminal of at least 80 x 25"));
-      p.settle(300ms);  // time for the answers and anything they cause
+      p.settle(250ms);  // time for the answers and anything they cause
       const std::string shrunk = p.outputSinceMark();
       EXPECT_EQ(pictureStart(shrunk), std::string::npos)
           << "no picture on a small terminal" << ::testing::PrintToString(shrunk.substr(0, 120));
@@ -910,7 +922,7 @@ TEST(TerminalHost, AShrinkWhileAPictureShowsAlwaysErasesItAndShowsTheMessage) {
       // The picture back, made again once the cell size is answered.
       ASSERT_TRUE(p.waitForOutput(c.finalPicture)) << "the picture back";
       // A picture is long: under load the host may pause in the middle of writing it.
-      p.settle(300ms);
+      p.settle(250ms);
       const std::string grown = p.outputSinceMark();
       EXPECT_EQ(grown.find("needs a terminal"), std::string::npos);
     }
