@@ -42,18 +42,16 @@ fi
 
 # The product's folders; the tests, the tools and the build's own files stay out. The browser
 # host's files that need the browser build's headers are not in a native build's commands.
-# hosts/terminal/ is being split up and is left out until that is done.
 mapfile -t files < <(python3 - "$build/compile_commands.json" "$root" <<'PY'
 import json, os, sys
 product = ("console/", "shell/", "calculators/", "building/", "charts/", "elementfiles/",
            "setup/", "help/", "hosts/", "programs/")
-skipped = ("hosts/terminal/",)
 root = sys.argv[2]
 seen = set()
 for entry in json.load(open(sys.argv[1])):
     path = os.path.normpath(os.path.join(entry["directory"], entry["file"]))
     relative = os.path.relpath(path, root)
-    if relative.startswith(product) and not relative.startswith(skipped) and path not in seen:
+    if relative.startswith(product) and path not in seen:
         seen.add(path)
         print(path)
 PY

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 namespace hestiva::terminal {
 namespace {
@@ -117,8 +118,11 @@ std::vector<std::string> terminfoPaths(std::string_view term, const TerminfoPlac
   const auto first = static_cast<unsigned char>(term.front());
   const std::string hex = {kHex[first >> 4], kHex[first & 15]};
   for (const std::string& folder : folders) {
-    paths.push_back(folder + "/" + term.front() + "/" + std::string(term));
-    paths.push_back(folder + "/" + hex + "/" + std::string(term));
+    for (const std::string& letter : {std::string(1, term.front()), hex}) {
+      std::string path = folder;
+      path.append("/").append(letter).append("/").append(term);
+      paths.push_back(std::move(path));
+    }
   }
   return paths;
 }

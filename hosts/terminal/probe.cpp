@@ -176,7 +176,6 @@ TerminalTakes whatTheTerminalTakes(const TerminalAnswers& answers, std::string_v
   TerminalTakes takes;
   takes.altSendsEscape = !(linux || tmux || kitty || answers.kittyGraphics);
   takes.resizeRequest = !(linux || tmux || kitty);
-  takes.alternateScreen = !linux;
   return takes;
 }
 

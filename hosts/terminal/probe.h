@@ -83,8 +83,6 @@ struct TerminalTakes {
   // The request to grow the window (CSI 8 t): not for kitty, which does not resize on request,
   // nor for tmux and the Linux console, which have no window to grow.
   bool resizeRequest = true;
-  // The alternate screen (mode 1049): every terminal but the Linux console, which has none.
-  bool alternateScreen = true;
   friend bool operator==(const TerminalTakes&, const TerminalTakes&) = default;
 };
 TerminalTakes whatTheTerminalTakes(const TerminalAnswers& answers, std::string_view term);

@@ -38,9 +38,6 @@ std::unique_ptr<TerminalHost::Impl> hostFromEnvironment(const TerminalOptions& o
   }
   // Until the terminal has answered: the fallback of its kind.
   if (impl->term == "linux") impl->gridOptions.pixels = PixelCells::HalfBlocks;
-  // The screen is taken over before anything is asked: whether there is an alternate screen
-  // is known by the terminal's name alone.
-  if (!whatTheTerminalTakes({}, impl->term).alternateScreen) impl->options.alternateScreen = false;
   return impl;
 }
 

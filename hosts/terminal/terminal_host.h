@@ -30,9 +30,10 @@
 namespace hestiva::terminal {
 
 struct TerminalOptions {
-  // Hestiva runs on the alternate screen (where the terminal has one: not the Linux console);
-  // setup stays on the main screen, so that what it leaves on the screen remains visible after
-  // it ends.
+  // Hestiva runs on the alternate screen; setup stays on the main screen, so that what it
+  // leaves on the screen remains visible after it ends. The Linux console, which has no
+  // alternate screen, ignores the request, while a multiplexer started with TERM=linux keeps
+  // it, so it is asked for on every terminal.
   bool alternateScreen = true;
   // Named in the message written when there is no terminal.
   const char* programName = "Hestiva";

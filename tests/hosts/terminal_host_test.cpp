@@ -986,7 +986,7 @@ const TakesCase kTakes[] = {
     {"tmux", "tmux-256color", "\x1b[1;2R\x1bP>|tmux 3.3a\x1b\\\x1b[?1;2c", {"?1", "?25", "?1049"}, false},
     {"foot", "foot", "\x1b[1;2R\x1b[6;17;8t\x1b[4;425;640t\x1b[?62;4;22c", {"?1", "?25", "?80", "?1036", "?1049", "8t", "14t", "16t"}, true},
     {"WezTerm", "xterm-256color", "\x1b[1;2R\x1b[6;16;8t\x1b[4;400;640t\x1b_Gi=31;OK\x1b\\\x1b[?65;4;6;18;22c", {"?1", "?25", "?1049", "8t", "14t", "16t"}, true},
-    {"the Linux console", "linux", "\x1b[1;2R\x1b[?6c", {"?1", "?25"}, false},
+    {"the Linux console", "linux", "\x1b[1;2R\x1b[?6c", {"?1", "?25", "?1049"}, false},
 };
 // clang-format on
 
