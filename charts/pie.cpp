@@ -1,6 +1,7 @@
 #include "charts/pie.h"
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 
 #include "console/basic_error.h"
@@ -36,6 +37,9 @@ void drawAndWait(shell::Session& s, Single count, Single pieTotal) {
 
   con.drawCircle({kCentreX, kCentreY}, kRadius, std::nullopt, kAspect);
 
+  // The slices in words for hosts that can give them beside the picture: each label with the
+  // share of the turn its slice takes.
+  console::PictureText words{st.chartTitle, {}};
   Single sliceStart = 0;
   for (Single i = 1; i <= count; i += 1) {
     const std::size_t k = shell::tableIndex(i, shell::kPieItems);
@@ -66,8 +70,14 @@ void drawAndWait(shell::Session& s, Single count, Single pieTotal) {
     con.writeText(shortLabel);
     con.newLine();
 
+    char share[32];
+    const Single percent = (sliceEnd - sliceStart) / 6.28318f * Single(100);
+    std::snprintf(share, sizeof share, "%.1f%%", static_cast<double>(percent.value()));
+    words.items.push_back({st.pieLabel[k], share});
+
     sliceStart = sliceEnd;
   }
+  con.host().describePicture(words);
 
   con.setCursor(25, 1);
   con.writeText("     When ready, hit any key.");

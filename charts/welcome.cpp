@@ -91,6 +91,7 @@ void showWelcome(shell::Session& s) {
     con.writeText("When ready, hit any key.");
   } else {
     drawWireFrame(con);
+    con.host().describePicture({"WELCOME TO Corvath", {}});
     con.writeText("  ");
     con.setCursor(24, 10);
     con.writeText("");

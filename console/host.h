@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "console/screen.h"
 
@@ -42,6 +44,18 @@ struct ProgramStop {
   int status = 0;
 };
 
+// What a picture on the graphics screen shows, in words, for a host that can put text beside the
+// picture (the browser page, for screen readers): its title and, for a chart, each slice's label
+// with its share of the whole as the chart divides it ("40.0%"). Texts are code page 437.
+struct PictureText {
+  struct Item {
+    std::string label;
+    std::string share;
+  };
+  std::string title;
+  std::vector<Item> items;
+};
+
 class Host {
  public:
   virtual ~Host() = default;
@@ -52,6 +66,9 @@ class Host {
   // Sounds a tone; the program goes on while it sounds.
   virtual void beep(int frequencyHz, int milliseconds) = 0;
   virtual LocalTime now() = 0;
+  // The picture just drawn on the graphics screen, in words; it holds until the screen leaves
+  // that graphics mode. Hosts that show only the picture ignore it.
+  virtual void describePicture(const PictureText& picture) { (void)picture; }
 };
 
 }  // namespace hestiva::console

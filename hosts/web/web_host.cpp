@@ -13,10 +13,14 @@
 
 // clang-format off
 // The pictures are RGBA bytes, copied out of the module's memory for the page to keep.
+// The place of the question is the cursor's even while it is hidden; the picture's words are
+// its title, then a label and a share per line, tab between (empty: no picture in words).
 EM_JS(void, hestiva_show, (const std::uint8_t* steady, const std::uint8_t* hidden, int bytes,
-                           const char* text, int cursorRow, int cursorColumn), {
+                           const char* text, int cursorRow, int cursorColumn, int questionRow,
+                           int questionColumn, const char* picture), {
   const copy = (at) => at ? new Uint8ClampedArray(HEAPU8.slice(at, at + bytes).buffer) : null;
-  Module.page.show(copy(steady), copy(hidden), UTF8ToString(text), cursorRow, cursorColumn);
+  Module.page.show(copy(steady), copy(hidden), UTF8ToString(text), cursorRow, cursorColumn,
+                   questionRow, questionColumn, UTF8ToString(picture));
 });
 // Resolves with the next key: 0x200000 + scan code for an extended key, else the Unicode
 // character (control codes as themselves); -1 when the timeout (ms, -1 for none) passes.
@@ -31,10 +35,26 @@ EM_JS(void, hestiva_ended, (int status), {
 });
 // clang-format on
 
+// Whether the screen's character set has this Unicode character, for the page to drop what a
+// paste holds that the program could not show.
+extern "C" EMSCRIPTEN_KEEPALIVE int hestiva_can_show(int character) {
+  if (character < 32 || character > 0x10FFFF) return 0;
+  return hestiva::console::unicodeToCp437(static_cast<char32_t>(character)) ? 1 : 0;
+}
+
 namespace hestiva::web {
 namespace {
 
 constexpr int kExtendedKey = 0x200000;
+
+// A text of the program as UTF-8 for the page, control codes as spaces (they would break the
+// lines of the picture's words).
+void appendText(std::string& out, const std::string& cp437) {
+  for (const char c : cp437) {
+    const auto code = static_cast<std::uint8_t>(c);
+    console::appendUtf8(out, code < 32 ? U' ' : console::cp437ToUnicode(code));
+  }
+}
 
 void toRgba(const std::vector<std::uint8_t>& indices, std::vector<std::uint8_t>& out) {
   out.resize(indices.size() * 4);
@@ -58,8 +78,36 @@ void WebHost::present(const console::Screen& screen) {
   if (blinks) toRgba(pixels::drawFrame(screen, glyphs_, {false, false}), hidden_);
   const std::string text = screenText(screen);
   const auto cursor = shownCursor(screen);
+  // The question is where the program will take the reply: the cursor's place on the page
+  // shown, whether or not the cursor shows there.
+  const bool onShownPage =
+      screen.mode != console::ScreenMode::Text || screen.visiblePage == screen.activePage;
+  const bool inside = screen.cursorRow >= 1 && screen.cursorRow <= console::kRows &&
+                      screen.cursorColumn >= 1 && screen.cursorColumn <= screen.width;
+  const bool question = onShownPage && inside;
+  // Words given for a picture belong to the graphics mode of the first screen shown after
+  // them, and hold while the screen stays in it.
+  if (!picture_.empty() && !pictureMode_) pictureMode_ = screen.mode;
+  if (pictureMode_ && (*pictureMode_ != screen.mode || screen.mode == console::ScreenMode::Text)) {
+    picture_.clear();
+    pictureMode_.reset();
+  }
   hestiva_show(steady_.data(), blinks ? hidden_.data() : nullptr, static_cast<int>(steady_.size()),
-               text.c_str(), cursor ? cursor->row : 0, cursor ? cursor->column : 0);
+               text.c_str(), cursor ? cursor->row : 0, cursor ? cursor->column : 0,
+               question ? screen.cursorRow : 0, question ? screen.cursorColumn : 0,
+               picture_.c_str());
+}
+
+void WebHost::describePicture(const console::PictureText& picture) {
+  picture_.clear();
+  appendText(picture_, picture.title);
+  for (const auto& item : picture.items) {
+    picture_ += '\n';
+    appendText(picture_, item.label);
+    picture_ += '\t';
+    picture_ += item.share;
+  }
+  pictureMode_.reset();
 }
 
 std::optional<console::KeyPress> WebHost::waitInput(

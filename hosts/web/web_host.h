@@ -26,6 +26,7 @@ class WebHost : public console::Host {
       std::optional<std::chrono::milliseconds> timeout) override;
   void beep(int frequencyHz, int milliseconds) override;
   console::LocalTime now() override;
+  void describePicture(const console::PictureText& picture) override;
 
   // The program has ended with this status: the page is told.
   void ended(int status);
@@ -34,6 +35,10 @@ class WebHost : public console::Host {
   pixels::Glyphs glyphs_;
   std::vector<std::uint8_t> steady_;  // the picture as RGBA bytes, blink phase "shown"
   std::vector<std::uint8_t> hidden_;  // the other phase, when something on the screen blinks
+  // The words of the picture on the graphics screen (title, then label and share per line), and
+  // the mode they hold in (none yet: the next screen shown sets it).
+  std::string picture_;
+  std::optional<console::ScreenMode> pictureMode_;
 };
 
 // The page calls the program with this argument to run setup instead of Hestiva.

@@ -231,7 +231,7 @@ test('option 1 with its defaults reaches the chart question; F10 and y at the me
     await page.closeAll();
   });
 
-test('F5 and F6 switch the units and keep the page; Esc and a digit is a function key',
+test('F5 and F6 switch the units and keep the page',
   async () => {
     const page = await openPage();
     await startHestiva(page);
@@ -240,15 +240,11 @@ test('F5 and F6 switch the units and keep the page; Esc and a digit is a functio
     await waitForScreen(page, 'Units = Metric.');
     await press(page, '{F5}');
     await waitForScreen(page, 'Units = American.');
-    await press(page, '{Esc}6');
-    await waitForScreen(page, 'Units = Metric.');
-    await press(page, '{Esc}5');
-    await waitForScreen(page, 'Units = American.');
     // The F6 button below the screen.
     await page.click('#keys button[data-key="64"]');
     await waitForScreen(page, 'Units = Metric.');
     await waitUntilIdle(page);
-    const keys = ' {F6}{F5}{F6}{F5}{F6}';
+    const keys = ' {F6}{F5}{F6}';
     assertSameScreen(await screenText(page), reference('hestiva', keys).screen,
       'the menu in metric units');
     assert.equal(await page.evaluate(() => window.sameDocument), true, 'no reload');

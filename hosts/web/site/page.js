@@ -1,7 +1,7 @@
 // The page's side of the web host (hosts/web/web_host.cpp calls Module.page): the canvas, the
-// text mirror of the screen, the keys, the beeps and the page's state; the user's files and
-// their panel are files.js's (HestivaFiles). Shared by index.html (Hestiva) and setup.html
-// (setup); the body's data-program names which one runs.
+// text mirror of the screen, the keys, the screen-reader text, the beeps and the page's state;
+// the user's files and their panel are files.js's (HestivaFiles). Shared by index.html
+// (Hestiva) and setup.html (setup); the body's data-program names which one runs.
 'use strict';
 
 var Module = (function () {
@@ -9,28 +9,65 @@ var Module = (function () {
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d', { alpha: false });
   const mirror = document.getElementById('screen-text');
+  const entry = document.getElementById('typing');
   const width = 640;
   const height = 200;
+  const running = () => body.dataset.state === 'running' || body.dataset.state === 'loading';
 
   // --- the screen --------------------------------------------------------------------------
 
-  // Blinking characters and the cursor change phase about every 267 ms, as in the window.
+  // Blinking characters and the cursor change phase about every 267 ms, as in the window. Only
+  // the part of the picture where the two phases differ is drawn again.
   const blinkHalfPeriod = 267;
   let frames = [];
   let phase = 0;
   let blinkTimer = 0;
+  let blinkBox = null;
   let firstScreen = true;
 
   function draw() {
-    if (frames.length > 0) context.putImageData(frames[phase], 0, 0);
+    if (frames.length === 0) return;
+    if (blinkBox) {
+      const [x, y, w, h] = blinkBox;
+      context.putImageData(frames[phase], 0, 0, x, y, w, h);
+    } else {
+      context.putImageData(frames[phase], 0, 0);
+    }
   }
 
-  // A new screen: both blink phases when something on it blinks, else one picture.
-  function show(steady, hidden, text, cursorRow, cursorColumn) {
+  // The smallest box holding every pixel in which the two pictures differ.
+  function differences(a, b) {
+    const one = new Uint32Array(a.data.buffer);
+    const two = new Uint32Array(b.data.buffer);
+    let top = height;
+    let bottom = -1;
+    let left = width;
+    let right = -1;
+    for (let y = 0; y < height; ++y) {
+      const start = y * width;
+      for (let x = 0; x < width; ++x) {
+        if (one[start + x] !== two[start + x]) {
+          if (y < top) top = y;
+          bottom = y;
+          if (x < left) left = x;
+          if (x > right) right = x;
+        }
+      }
+    }
+    return bottom < 0 ? null : [left, top, right - left + 1, bottom - top + 1];
+  }
+
+  // A new screen: both blink phases when something on it blinks, else one picture. The place
+  // of the question (where the reply goes, shown cursor or not) and the picture's words are for
+  // the screen-reader text.
+  function show(steady, hidden, text, cursorRow, cursorColumn, questionRow, questionColumn,
+    picture) {
     frames = [new ImageData(steady, width, height)];
     if (hidden) frames.push(new ImageData(hidden, width, height));
     phase = 0;
+    blinkBox = null;
     draw();
+    if (frames.length === 2) blinkBox = differences(frames[0], frames[1]);
     if (blinkTimer && frames.length === 1) {
       clearInterval(blinkTimer);
       blinkTimer = 0;
@@ -43,12 +80,148 @@ var Module = (function () {
     if (mirror.textContent !== text) mirror.textContent = text;
     mirror.dataset.cursorRow = cursorRow > 0 ? String(cursorRow) : '';
     mirror.dataset.cursorColumn = cursorColumn > 0 ? String(cursorColumn) : '';
+    reader.screen(text, questionRow || 0, questionColumn || 0, picture || '');
     if (firstScreen) {
       firstScreen = false;
       body.dataset.state = 'running';
       performance.mark('hestiva-first-screen');
     }
   }
+
+  // --- the screen for screen readers -------------------------------------------------------
+
+  // The focused entry is named by the question being asked (its row up to the cursor) and holds
+  // the reply typed so far; one live region says what changed on the screen, once; the rows are
+  // a list to read at the user's pace; a picture is given in words beside it.
+  const reader = (function () {
+    const announcer = document.getElementById('announce');
+    const rowList = document.getElementById('rows');
+    const figure = document.getElementById('picture');
+    const rows = 25;
+    const scrolledRows = 24;  // a line end on row 24 or 25 scrolls rows 1-24
+    const errorLine = '***** Error number';
+    const items = [];
+    for (let r = 0; r < rows; ++r) {
+      const item = document.createElement('li');
+      rowList.append(item);
+      items.push(item);
+    }
+    let shown = null;      // the rows as last shown
+    let question = null;   // { row, column, prefix }: where the current reply starts
+    let reply = '';
+    let picture = '';
+    let newTurn = true;    // a key was taken since the last announcement
+
+    const blank = (line) => line.trim() === '';
+
+    // The rows that are new on the screen: those that differ from the last screen, or, when
+    // rows 1-24 have scrolled up, from the rows they scrolled from (whichever leaves fewer).
+    function changedRows(before, after) {
+      if (!before) return after.map((_, i) => i);
+      let best = null;
+      let bestShift = 0;
+      for (let shift = 0; shift < scrolledRows; ++shift) {
+        const changed = [];
+        for (let i = 0; i < scrolledRows; ++i) {
+          const old = i + shift < scrolledRows ? before[i + shift] : null;
+          if (old === null ? !blank(after[i]) : after[i] !== old) changed.push(i);
+        }
+        if (!best || changed.length < best.length) {
+          best = changed;
+          bestShift = shift;
+        }
+      }
+      if (after[rows - 1] !== before[rows - 1]) best.push(rows - 1);
+      return { rows: best, shift: bestShift };
+    }
+
+    function announce(lines, assertive) {
+      if (lines.length === 0) return;
+      if (newTurn) {
+        announcer.replaceChildren();
+        newTurn = false;
+      }
+      announcer.setAttribute('aria-live', assertive ? 'assertive' : 'polite');
+      for (const line of lines) {
+        const p = document.createElement('p');
+        p.textContent = line;
+        announcer.append(p);
+      }
+      while (announcer.childElementCount > 100) announcer.firstElementChild.remove();
+    }
+
+    function showPicture(words) {
+      if (words === picture) return [];
+      picture = words;
+      figure.hidden = !words;
+      const caption = figure.querySelector('figcaption');
+      const list = figure.querySelector('ul');
+      list.replaceChildren();
+      if (!words) return [];
+      const [title, ...slices] = words.split('\n');
+      caption.textContent = slices.length ? 'Chart: ' + title : 'Picture: ' + title;
+      const said = [];
+      for (const slice of slices) {
+        const [label, share] = slice.split('\t');
+        const item = document.createElement('li');
+        item.textContent = label.trim() + ' ' + share;
+        list.append(item);
+        said.push(item.textContent);
+      }
+      return said;
+    }
+
+    function screen(text, questionRow, questionColumn, words) {
+      const after = text.split('\n');
+      // The question: a new one when the reply's place moved or the text before it changed.
+      let same = false;
+      if (questionRow > 0) {
+        const line = after[questionRow - 1];
+        same = question !== null && question.row === questionRow &&
+          questionColumn >= question.column &&
+          line.slice(0, question.column - 1) === question.prefix;
+        if (!same) {
+          question = { row: questionRow, column: questionColumn,
+            prefix: line.slice(0, questionColumn - 1) };
+          entry.setAttribute('aria-label', question.prefix.trim() || 'Keys for the program');
+        }
+        reply = line.slice(question.column - 1, questionColumn - 1);
+      } else {
+        question = null;
+        reply = '';
+        entry.setAttribute('aria-label', 'Keys for the program');
+      }
+      const changed = changedRows(shown, after);
+      let fresh = Array.isArray(changed) ? changed : changed.rows;
+      // The echo of what the user types is theirs already: not said again.
+      if (same && !Array.isArray(changed) && changed.shift === 0) {
+        fresh = fresh.filter((i) => i !== questionRow - 1);
+      }
+      const lines = fresh.map((i) => after[i].trim()).filter((line) => line !== '');
+      lines.push(...showPicture(words));
+      announce(lines, lines.some((line) => line.includes(errorLine)));
+      for (let i = 0; i < rows; ++i) {
+        if (!shown || shown[i] !== after[i]) items[i].textContent = after[i].trimEnd();
+      }
+      shown = after;
+      resetEntry();
+    }
+
+    // The entry holds the reply as the screen shows it (not while an input method composes).
+    function resetEntry() {
+      if (composing) return;
+      if (entry.value !== reply) entry.value = reply;
+      if (document.activeElement === entry) entry.setSelectionRange(reply.length, reply.length);
+    }
+
+    return {
+      screen,
+      resetEntry,
+      reply: () => reply,
+      keyTaken: () => { newTurn = true; },
+      beep: () => announce(['beep'], false),
+    };
+  })();
 
   // --- keys --------------------------------------------------------------------------------
 
@@ -63,17 +236,19 @@ var Module = (function () {
   const ctrlEnd = 117;
   const nulKey = 3;  // Ctrl and 2
   const controlKeys = { Enter: 13, Backspace: 8, Tab: 9, Escape: 27 };
-  const escape = 27;
-  // Escape and then a digit within this time is a function key (1-9 F1-F9, 0 F10), as in the
-  // terminal, for browsers and systems that keep a function key to themselves.
-  const escapeWait = 1000;
-  // Ctrl with C (copy), L and Z stays with the browser: on the terminal these never reach the
-  // program either.
-  const keptControls = new Set(['c', 'l', 'z']);
+  // Ctrl with a key gives the control character a terminal gives: Ctrl+@ (the NUL key) through
+  // Ctrl+_. Ctrl with C (copy) and V (paste) stays with the browser, and with L and Z as the
+  // terminal keeps those from the program too.
+  const keptControls = new Set(['c', 'v', 'l', 'z']);
+  const controlPunctuation = { '[': 27, '\\': 28, ']': 29, '^': 30, '6': 30, '_': 31, '/': 31 };
+  // The page's own keys, never the program's: Ctrl+. leads out of the screen to the page's
+  // controls and back, Ctrl+, into the rows of the screen and back.
+  const pageKeys = { '.': 'controls', ',': 'rows' };
+  // A paste types at most this many characters.
+  const pasteLimit = 2000;
 
   const keys = [];
   let waiter = null;
-  let escapeTimer = 0;
 
   function deliver(key) {
     if (waiter) {
@@ -85,83 +260,195 @@ var Module = (function () {
     }
   }
 
-  // The key a key-down event stands for, or null for one the program does not take.
-  function keyOf(event) {
-    if (event.metaKey) return null;
-    const key = event.key;
-    const altGraph = event.getModifierState && event.getModifierState('AltGraph');
-    const ctrl = event.ctrlKey && !altGraph;
-    const alt = event.altKey && !altGraph;
-    if (key in scanCodes) {
-      if (alt) return null;
-      if (key === 'End' && ctrl) return extended + ctrlEnd;
-      return extended + scanCodes[key];
-    }
-    if (key in controlKeys) return alt || ctrl ? null : controlKeys[key];
-    if (ctrl && !alt) {
-      if (/^[a-zA-Z]$/.test(key) && !keptControls.has(key.toLowerCase())) {
-        return key.toUpperCase().charCodeAt(0) - 64;
-      }
-      if (key === '2' || key === '@') return extended + nulKey;
-      if (key === '[') return 27;
-      if (key === '\\') return 28;
-      if (key === ']') return 29;
-      return null;
-    }
-    if (alt) return null;
-    const characters = Array.from(key);
-    return characters.length === 1 ? characters[0].codePointAt(0) : null;
-  }
-
   function takeKey(key) {
     unlockAudio();
-    if (escapeTimer) {
-      clearTimeout(escapeTimer);
-      escapeTimer = 0;
-      if (key >= 48 && key <= 57) {
-        deliver(extended + (key === 48 ? scanCodes.F10 : scanCodes.F1 + key - 49));
-        return;
-      }
-      deliver(escape);
-    }
-    if (key === escape) {
-      escapeTimer = setTimeout(() => {
-        escapeTimer = 0;
-        deliver(escape);
-      }, escapeWait);
-      return;
-    }
+    reader.keyTaken();
     deliver(key);
   }
 
-  // A touch screen has no keyboard until a text field has the focus: a tap on the screen gives
-  // it to this one, whose characters go to the program as typed.
-  const typing = document.getElementById('typing');
-  canvas.addEventListener('click', () => typing.focus({ preventScroll: true }));
-  typing.addEventListener('input', () => {
-    if (body.dataset.state !== 'ended') {
-      for (const character of typing.value) takeKey(character.codePointAt(0));
-    }
-    typing.value = '';
-  });
+  // Only Ctrl (or only Meta) held: a command, not a character. AltGr counts as no Ctrl.
+  function commandHeld(event) {
+    const altGraph = event.getModifierState && event.getModifierState('AltGraph');
+    if (altGraph || event.altKey) return false;
+    return event.ctrlKey || event.metaKey;
+  }
 
-  // Keys of the whole page go to the program; the file chooser and links keep theirs.
+  // The key a key-down event stands for, or null for one the program does not take.
+  function keyOf(event) {
+    const key = event.key;
+    const altGraph = event.getModifierState && event.getModifierState('AltGraph');
+    const ctrl = event.ctrlKey && !event.altKey && !event.metaKey && !altGraph;
+    const alt = event.altKey && !event.ctrlKey && !altGraph;
+    if (key in scanCodes) {
+      if (alt || event.metaKey) return null;
+      if (key === 'End' && ctrl) return extended + ctrlEnd;
+      return extended + scanCodes[key];
+    }
+    if (key in controlKeys) {
+      return alt || event.ctrlKey || event.metaKey ? null : controlKeys[key];
+    }
+    if (ctrl) {
+      if (/^[a-zA-Z]$/.test(key)) {
+        return keptControls.has(key.toLowerCase()) ? null : key.toUpperCase().charCodeAt(0) - 64;
+      }
+      if (key === '2' || key === '@' || key === ' ') return extended + nulKey;
+      return key in controlPunctuation ? controlPunctuation[key] : null;
+    }
+    if (commandHeld(event)) return null;
+    // A character, whatever modifiers made it (Option, AltGr, Alt, Shift).
+    const characters = Array.from(key);
+    if (characters.length !== 1) return null;
+    const code = characters[0].codePointAt(0);
+    return code >= 32 && code !== 127 ? code : null;
+  }
+
+  // Whether the screen has the focus: the entry, or nothing in particular on the page.
+  function screenHasFocus(target) {
+    return !target || target === entry || target === body || target === canvas ||
+      target === document.documentElement;
+  }
+
+  function focusScreen() {
+    entry.focus({ preventScroll: true });
+    reader.resetEntry();
+  }
+
+  function firstControl() {
+    return document.querySelector('header a, #keys button');
+  }
+
+  function pageKey(which, target) {
+    if (which === 'controls') {
+      if (screenHasFocus(target)) firstControl().focus();
+      else focusScreen();
+    } else {
+      const rows = document.getElementById('rows');
+      if (target === rows || rows.contains(target)) focusScreen();
+      else rows.focus({ preventScroll: true });
+    }
+  }
+
+  // Keys of the whole page go to the program while the screen has the focus; the page's
+  // controls keep theirs (Esc leads back to the screen).
   window.addEventListener('keydown', (event) => {
+    if (event.isComposing || event.keyCode === 229) return;  // an input method's
     const target = event.target;
-    if (target && target !== typing && (target.tagName === 'INPUT' || target.tagName === 'A')) {
+    const plainCtrl = event.ctrlKey && !event.altKey && !event.metaKey && !event.shiftKey;
+    if (plainCtrl && event.key in pageKeys) {
+      event.preventDefault();
+      pageKey(pageKeys[event.key], target);
       return;
     }
-    if (body.dataset.state === 'ended') return;
+    if (!screenHasFocus(target)) {
+      const modifiers = event.ctrlKey || event.altKey || event.metaKey || event.shiftKey;
+      const inPage = target.closest && target.closest('main, header');
+      if (event.key === 'Escape' && !modifiers && inPage && running()) {
+        event.preventDefault();
+        focusScreen();
+      }
+      return;
+    }
+    if (!running()) return;
     const key = keyOf(event);
     if (key === null) return;
     event.preventDefault();  // no reload on F5, no help page on F1, Tab and Backspace kept
+    if (target !== entry) focusScreen();
     takeKey(key);
   }, true);
 
-  for (const button of document.querySelectorAll('#keys button[data-key]')) {
+  // Whether the program's screen can show the character (before the module is there: ASCII).
+  function canShow(character) {
+    const code = character.codePointAt(0);
+    if (Module._hestiva_can_show) return Module._hestiva_can_show(code) === 1;
+    return code >= 32 && code < 127;
+  }
+
+  // Text typed at once (an input method's committed text, a paste): a line end is Enter.
+  function typeText(text, limit) {
+    const characters = Array.from(text.replace(/\r\n?/g, '\n'));
+    let dropped = characters.length > limit;
+    for (const character of characters.slice(0, limit)) {
+      if (character === '\n') takeKey(controlKeys.Enter);
+      else if (character === '\t') takeKey(controlKeys.Tab);
+      else if (canShow(character)) takeKey(character.codePointAt(0));
+      else dropped = true;
+    }
+    return dropped;
+  }
+
+  // A paste types its text into the program as keys; what the screen cannot show is dropped,
+  // with one beep.
+  window.addEventListener('paste', (event) => {
+    if (!screenHasFocus(event.target) || !running()) return;
+    event.preventDefault();
+    const text = event.clipboardData ? event.clipboardData.getData('text/plain') : '';
+    if (typeText(text, pasteLimit)) beep(800, 250);
+  }, true);
+
+  // The entry takes what a touch screen's keyboard and input methods type: only committed text
+  // reaches the program, once. While an input method composes, its text stays in the entry.
+  let composing = false;
+  entry.addEventListener('compositionstart', () => { composing = true; });
+  entry.addEventListener('compositionend', (event) => {
+    composing = false;
+    if (running() && event.data) typeText(event.data, pasteLimit);
+    reader.resetEntry();
+  });
+  entry.addEventListener('beforeinput', (event) => {
+    if (composing || event.isComposing) return;
+    const type = event.inputType;
+    if (!running()) return;
+    event.preventDefault();
+    if (type === 'insertText' || type === 'insertReplacementText') {
+      const text = event.data !== null ? event.data
+        : event.dataTransfer ? event.dataTransfer.getData('text/plain') : '';
+      typeText(text, pasteLimit);
+    } else if (type === 'insertLineBreak' || type === 'insertParagraph') {
+      takeKey(controlKeys.Enter);
+    } else if (type === 'deleteContentBackward') {
+      takeKey(controlKeys.Backspace);
+    } else if (type === 'insertFromPaste' || type === 'insertFromDrop') {
+      const text = event.dataTransfer ? event.dataTransfer.getData('text/plain') : '';
+      if (typeText(text, pasteLimit)) beep(800, 250);
+    }
+  });
+  // Text that came with no cancelable beforeinput: the difference from the reply shown.
+  entry.addEventListener('input', (event) => {
+    if (composing || event.isComposing) return;
+    const had = reader.reply();
+    const value = entry.value;
+    if (running() && value !== had) {
+      if (value.startsWith(had)) {
+        typeText(value.slice(had.length), pasteLimit);
+      } else if (had.startsWith(value)) {
+        for (let n = had.length - value.length; n > 0; --n) takeKey(controlKeys.Backspace);
+      } else {
+        typeText(value, pasteLimit);
+      }
+    }
+    reader.resetEntry();
+  });
+
+  // A tap on the screen gives the entry the focus, so that a touch screen shows its keyboard.
+  canvas.addEventListener('click', () => focusScreen());
+
+  // The key buttons type as the keys do; pressing one leaves the focus where it is, so that a
+  // touch screen's keyboard stays up.
+  for (const button of document.querySelectorAll('#keys button, #touch-keys button')) {
+    button.addEventListener('mousedown', (event) => event.preventDefault());
     button.addEventListener('click', () => {
-      if (body.dataset.state !== 'ended') takeKey(extended + Number(button.dataset.key));
+      if (!running()) return;
+      if (button.dataset.key) takeKey(extended + Number(button.dataset.key));
+      else takeKey(Number(button.dataset.char));
     });
+  }
+  if (body.dataset.program === 'setup') {
+    for (const button of document.querySelectorAll('#keys button')) {
+      button.setAttribute('aria-label', button.getAttribute('aria-keyshortcuts') +
+        ', not used by setup');
+      button.title = button.getAttribute('aria-label');
+      button.querySelector('small').textContent = '';
+    }
   }
 
   // Resolves with the next key, or -1 once timeoutMs has passed (-1: no timeout).
@@ -185,35 +472,70 @@ var Module = (function () {
 
   // Whether the program waits for a key with none left to take (for tests and tools).
   function waiting() {
-    return waiter !== null && keys.length === 0 && !escapeTimer;
+    return waiter !== null && keys.length === 0;
   }
+
+  // --- the page's layout -------------------------------------------------------------------
+
+  // Touch screens get buttons for the editing keys beside the function keys.
+  const touchScreen = () =>
+    window.matchMedia('(any-pointer: coarse)').matches || navigator.maxTouchPoints > 0;
+
+  // The screen takes the space the page leaves it at 4:3, the key buttons below it in sight;
+  // at a whole multiple of the picture's width where one comes close, for sharp pixels.
+  function fitScreen() {
+    body.classList.toggle('touch', touchScreen());
+    const box = document.getElementById('screen-box');
+    const buttons = document.getElementById('buttons');
+    const style = getComputedStyle(body);
+    const bottom = parseFloat(style.paddingBottom) + parseFloat(style.borderBottomWidth);
+    const top = box.getBoundingClientRect().top + window.scrollY;
+    const below = buttons.getBoundingClientRect().height + 16 + bottom;
+    const tall = Math.max(120, window.innerHeight - top - below);
+    let wide = Math.min(box.parentElement.clientWidth, tall * 4 / 3);
+    const ratio = window.devicePixelRatio || 1;
+    const whole = Math.floor(wide * ratio / width) * width / ratio;
+    if (whole > 0 && whole >= wide * 0.85) wide = whole;
+    wide = Math.floor(wide);
+    canvas.style.width = wide + 'px';
+    canvas.style.height = Math.floor(wide * 3 / 4) + 'px';
+  }
+  window.addEventListener('resize', fitScreen);
+  fitScreen();
 
   // --- beeps -------------------------------------------------------------------------------
 
+  // Web Audio runs only while a tone sounds: the context is suspended once the last tone has
+  // sounded and resumed for the next.
   let audio = null;
   let audioFree = 0;  // when the tones asked for so far have sounded
+  let suspendTimer = 0;
   let beeps = 0;
   let flashTimer = 0;
+  let lastTone = { frequency: 0, at: -1 };
 
   // Browsers let a page make sound only after the user has done something on it.
   function unlockAudio() {
+    if (audio) return;
     try {
-      if (!audio) audio = new AudioContext();
-      if (audio.state === 'suspended') audio.resume();
+      audio = new AudioContext();
+      suspendWhenQuiet();
     } catch (error) {
       audio = null;
     }
   }
 
-  // A square wave at the frequency, after the tones before it (so the two of a chirp follow
-  // each other); the count and a flash of the border are there for people without sound.
-  function beep(frequencyHz, milliseconds) {
-    beeps += 1;
-    mirror.dataset.beeps = String(beeps);
-    body.classList.add('beep');
-    clearTimeout(flashTimer);
-    flashTimer = setTimeout(() => body.classList.remove('beep'), 150);
-    if (!audio || audio.state !== 'running' || frequencyHz <= 0 || milliseconds <= 0) return;
+  function suspendWhenQuiet() {
+    clearTimeout(suspendTimer);
+    const left = Math.max(0, audioFree - audio.currentTime);
+    suspendTimer = setTimeout(() => {
+      suspendTimer = 0;
+      if (audio.currentTime < audioFree) suspendWhenQuiet();
+      else if (audio.state === 'running') audio.suspend();
+    }, left * 1000 + 100);
+  }
+
+  function tone(frequencyHz, milliseconds) {
     const start = Math.max(audio.currentTime, audioFree);
     if (start - audio.currentTime > 2) return;  // no pile-up of tones
     const oscillator = audio.createOscillator();
@@ -225,6 +547,29 @@ var Module = (function () {
     oscillator.start(start);
     audioFree = start + milliseconds / 1000;
     oscillator.stop(audioFree);
+    oscillator.onended = () => oscillator.disconnect();
+    suspendWhenQuiet();
+  }
+
+  // A square wave at the frequency, after the tones before it (so the two of a chirp follow
+  // each other); the count, a flash of the border and the word "beep" are there for people
+  // without sound. The chirp of a refused reply (a high tone and at once a low one) is one.
+  function beep(frequencyHz, milliseconds) {
+    beeps += 1;
+    mirror.dataset.beeps = String(beeps);
+    body.classList.add('beep');
+    clearTimeout(flashTimer);
+    flashTimer = setTimeout(() => body.classList.remove('beep'), 150);
+    const now = performance.now();
+    const chirpEnd = frequencyHz === 500 && lastTone.frequency === 1000 && now - lastTone.at < 20;
+    lastTone = { frequency: frequencyHz, at: now };
+    if (!chirpEnd) reader.beep();
+    if (!audio || frequencyHz <= 0 || milliseconds <= 0) return;
+    if (audio.state === 'running') {
+      tone(frequencyHz, milliseconds);
+    } else {
+      audio.resume().then(() => tone(frequencyHz, milliseconds), () => {});
+    }
   }
 
   // --- the end -----------------------------------------------------------------------------
@@ -233,8 +578,8 @@ var Module = (function () {
     if (blinkTimer) clearInterval(blinkTimer);
     blinkTimer = 0;
     phase = 0;
+    blinkBox = null;
     draw();
-    if (escapeTimer) clearTimeout(escapeTimer);
     body.dataset.exitStatus = String(status);
     body.dataset.state = 'ended';
     document.getElementById('exit-status').textContent = String(status);
@@ -249,6 +594,9 @@ var Module = (function () {
     HestivaFiles.say('The program could not run: ' + what);
     body.dataset.state = 'failed';
   }
+
+  // The keys go to the program from the start, with a screen reader in its focus mode.
+  focusScreen();
 
   return {
     page: {
