@@ -110,7 +110,6 @@ var Module = (function () {
     let question = null;   // { row, column, prefix }: where the current reply starts
     let reply = '';
     let picture = '';
-    let newTurn = true;    // a key was taken since the last announcement
 
     const blank = (line) => line.trim() === '';
 
@@ -137,10 +136,6 @@ var Module = (function () {
 
     function announce(lines, assertive) {
       if (lines.length === 0) return;
-      if (newTurn) {
-        announcer.replaceChildren();
-        newTurn = false;
-      }
       announcer.setAttribute('aria-live', assertive ? 'assertive' : 'polite');
       for (const line of lines) {
         const p = document.createElement('p');
@@ -218,7 +213,9 @@ var Module = (function () {
       screen,
       resetEntry,
       reply: () => reply,
-      keyTaken: () => { newTurn = true; },
+      // The region holds what the screen said since the last key: a new key starts it afresh
+      // (a removal is not announced).
+      keyTaken: () => announcer.replaceChildren(),
       beep: () => announce(['beep'], false),
     };
   })();
@@ -601,6 +598,7 @@ var Module = (function () {
   return {
     page: {
       show, nextKey, waiting, beep, ended,
+      audioState: () => (audio ? audio.state : 'none'),
       files: HestivaFiles,
     },
     arguments: body.dataset.program === 'setup' ? ['setup'] : [],
