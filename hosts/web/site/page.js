@@ -155,6 +155,7 @@ var Module = (function () {
       if (!words) return [];
       const [title, ...slices] = words.split('\n');
       caption.textContent = slices.length ? 'Chart: ' + title : 'Picture: ' + title;
+      figure.setAttribute('aria-label', caption.textContent);
       const said = [];
       for (const slice of slices) {
         const [label, share] = slice.split('\t');
