@@ -140,6 +140,31 @@ TEST_F(PieChart, LongLabelIsCutToTwelveCharacters) {
   EXPECT_EQ(row(shown(), 13), padded("  LAUNDRY(WARM", 40));
 }
 
+// In words, for hosts that give the chart as text: the title and each whole label with the
+// share of the turn its slice takes.
+TEST_F(PieChart, DescribesTheSlicesWithTheirShares) {
+  chart("HOT WATER USAGE", {{"LAUNDRY(WARM)", 1.0f},
+                            {"DISHES", 1.0f},
+                            {"SHOWER", 2.0f},
+                            {"NONE", 0.0f},
+                            {"THIRD", 1.0f / 3.0f}});
+  rig.host.addKeys("x");
+  drawPieChart(rig.session);
+  ASSERT_EQ(rig.host.pictures().size(), 1u);
+  const console::PictureText& words = rig.host.pictures()[0];
+  EXPECT_EQ(words.title, "HOT WATER USAGE");
+  const std::vector<std::pair<std::string, std::string>> expected = {{"LAUNDRY(WARM)", "23.1%"},
+                                                                     {"DISHES", "23.1%"},
+                                                                     {"SHOWER", "46.2%"},
+                                                                     {"NONE", "0.0%"},
+                                                                     {"THIRD", "7.7%"}};
+  ASSERT_EQ(words.items.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(words.items[i].label, expected[i].first);
+    EXPECT_EQ(words.items[i].share, expected[i].second) << expected[i].first;
+  }
+}
+
 TEST_F(PieChart, RightHandLabelStartsAtItsPointLeftHandLabelEndsAtIt) {
   chart("LOAD", {{"DOORS", 1.0f}, {"WINDOWS", 1.0f}, {"WALLS", 2.0f}});
   rig.host.addKeys("x");

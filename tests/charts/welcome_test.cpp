@@ -83,6 +83,10 @@ TEST(Welcome, ColourDisplayDrawsTheThirtyTwoLinesOnTheWideScreen) {
   }
   // The key is thrown away.
   EXPECT_EQ(rig.state.pendingOption.value(), 0.0f);
+  // The picture in words, for hosts that give it as text: its title.
+  ASSERT_EQ(rig.host.pictures().size(), 1u);
+  EXPECT_EQ(rig.host.pictures()[0].title, "WELCOME TO Corvath");
+  EXPECT_TRUE(rig.host.pictures()[0].items.empty());
 }
 
 TEST(Welcome, MonochromeDisplayShowsTheTextsOnly) {
@@ -101,6 +105,7 @@ TEST(Welcome, MonochromeDisplayShowsTheTextsOnly) {
   EXPECT_EQ(row(s, 25), padded("", 80));
   EXPECT_EQ(s.cursorRow, 23);
   EXPECT_EQ(s.cursorColumn, 34);
+  EXPECT_TRUE(rig.host.pictures().empty()) << "no picture, nothing to describe";
 }
 
 // F1 on the welcome screen: the help shows at 80 columns (the screen is in the 640-dot mode by

@@ -70,8 +70,14 @@ class RecordingHost : public hosts::ScriptHost {
   // Called when the program waits for a key (a wait without a timeout) and the keys and the steps
   // are all used up, just before the run ends with hosts::ScriptEnded; nullptr: no call.
   void whenKeysRunOut(std::function<void()> call) { keysRunOut_ = std::move(call); }
+  // The pictures described in words (describePicture), in order.
+  void describePicture(const console::PictureText& picture) override {
+    pictures_.push_back(picture);
+  }
+  const std::vector<console::PictureText>& pictures() const { return pictures_; }
 
  private:
+  std::vector<console::PictureText> pictures_;
   std::vector<PresentedScreen> presented_;
   std::deque<std::string> steps_;
   bool stepping_ = false;
