@@ -211,6 +211,7 @@ test('at every usual size the screen and its buttons are in sight; buttons of 44
           viewport: [innerWidth, innerHeight],
           scrolled: scrollY,
           screen: box(document.getElementById('screen')),
+          help: box(document.getElementById('page-keys')),
           buttons: [...document.querySelectorAll('button')]
             .filter((b) => b.offsetParent !== null).map(box),
           keys: [...document.querySelectorAll('#keys button, #touch-keys button')]
@@ -235,6 +236,7 @@ test('at every usual size the screen and its buttons are in sight; buttons of 44
       }
       assert.deepEqual(keyNames, expected, `${size.name}: the key buttons shown`);
       for (const b of layout.keys) assert.ok(inside(b), `${size.name}: ${b.name} in sight`);
+      assert.ok(inside(layout.help), `${size.name}: the page's keys named in sight`);
       for (const b of layout.buttons) {
         assert.ok(b.width >= 44 && b.height >= 44, `${size.name}: ${b.name} is ${b.width} x ` +
           `${b.height}`);

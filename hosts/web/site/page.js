@@ -479,16 +479,19 @@ var Module = (function () {
   const touchScreen = () =>
     window.matchMedia('(any-pointer: coarse)').matches || navigator.maxTouchPoints > 0;
 
-  // The screen takes the space the page leaves it at 4:3, the key buttons below it in sight;
+  // The screen takes the space the page leaves it at 4:3, the key buttons and the line naming
+  // the page's keys below it in sight;
   // at a whole multiple of the picture's width where one comes close, for sharp pixels.
   function fitScreen() {
     body.classList.toggle('touch', touchScreen());
     const box = document.getElementById('screen-box');
     const buttons = document.getElementById('buttons');
+    const keysHelp = document.getElementById('page-keys');
     const style = getComputedStyle(body);
     const bottom = parseFloat(style.paddingBottom) + parseFloat(style.borderBottomWidth);
     const top = box.getBoundingClientRect().top + window.scrollY;
-    const below = buttons.getBoundingClientRect().height + 16 + bottom;
+    const below = buttons.getBoundingClientRect().height + keysHelp.getBoundingClientRect().height +
+      24 + bottom;
     const tall = Math.max(120, window.innerHeight - top - below);
     let wide = Math.min(box.parentElement.clientWidth, tall * 4 / 3);
     const ratio = window.devicePixelRatio || 1;
