@@ -48,9 +48,18 @@ test('an input method and a phone keyboard type only what they commit, once', as
   // Backspace from a phone keyboard (no key code, only the input event) takes one character.
   await page.$eval('#typing', (e) => e.dispatchEvent(new InputEvent('beforeinput',
     { inputType: 'deleteContentBackward', cancelable: true, bubbles: true })));
+  await waitUntilIdle(page);
+  assert.equal(await page.$eval('#typing', (e) => e.value), 'Houseé tw', 'the reply so far');
+  // A phone keyboard taking back the word before the caret ("tw") and committing it longer.
+  await cdp.send('Input.imeSetComposition', { text: 'tw', selectionStart: 2, selectionEnd: 2,
+    replacementStart: 7, replacementEnd: 9 });
+  await cdp.send('Input.imeSetComposition', { text: 'two', selectionStart: 3, selectionEnd: 3 });
+  await cdp.send('Input.insertText', { text: 'two' });
+  await waitUntilIdle(page);
+  assert.match(await rowWith(page, 'House'), /Houseé two\s*$/, 'the word taken back, once');
   await press(page, '{Enter}');
   await waitUntilIdle(page);
-  const keys = ' 3House{chr-130} tw{Enter}';
+  const keys = ' 3House{chr-130} two{Enter}';
   assertSameScreen(await screenText(page), reference('hestiva', keys).screen,
     'the name as typed with the script host');
   assert.deepEqual(page.errors, []);

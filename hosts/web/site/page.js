@@ -383,13 +383,33 @@ var Module = (function () {
     if (typeText(text, pasteLimit)) beep(800, 250);
   }, true);
 
+  // What changed in the entry from `had` to `now` at its end, typed: a Backspace for each
+  // character gone, then the new ones (an input method may take back the end of the text
+  // before the caret and commit it again, longer).
+  function typeChange(had, now) {
+    const before = Array.from(had);
+    const after = Array.from(now);
+    let same = 0;
+    while (same < before.length && same < after.length && before[same] === after[same]) ++same;
+    for (let n = before.length - same; n > 0; --n) takeKey(controlKeys.Backspace);
+    typeText(after.slice(same).join(''), pasteLimit);
+  }
+
   // The entry takes what a touch screen's keyboard and input methods type: only committed text
-  // reaches the program, once. While an input method composes, its text stays in the entry.
+  // reaches the program, once. While an input method composes, its text stays in the entry;
+  // what it commits is the difference from the entry as the composition began.
   let composing = false;
-  entry.addEventListener('compositionstart', () => { composing = true; });
+  let composedFrom = '';
+  entry.addEventListener('compositionstart', () => {
+    composing = true;
+    composedFrom = entry.value;
+  });
   entry.addEventListener('compositionend', (event) => {
     composing = false;
-    if (running() && event.data) typeText(event.data, pasteLimit);
+    if (running()) {
+      if (entry.value !== composedFrom) typeChange(composedFrom, entry.value);
+      else if (event.data) typeText(event.data, pasteLimit);
+    }
     reader.resetEntry();
   });
   entry.addEventListener('beforeinput', (event) => {
@@ -413,17 +433,7 @@ var Module = (function () {
   // Text that came with no cancelable beforeinput: the difference from the reply shown.
   entry.addEventListener('input', (event) => {
     if (composing || event.isComposing) return;
-    const had = reader.reply();
-    const value = entry.value;
-    if (running() && value !== had) {
-      if (value.startsWith(had)) {
-        typeText(value.slice(had.length), pasteLimit);
-      } else if (had.startsWith(value)) {
-        for (let n = had.length - value.length; n > 0; --n) takeKey(controlKeys.Backspace);
-      } else {
-        typeText(value, pasteLimit);
-      }
-    }
+    if (running() && entry.value !== reader.reply()) typeChange(reader.reply(), entry.value);
     reader.resetEntry();
   });
 
