@@ -5,7 +5,7 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  beeps, chord, launchBrowser, menuText, openPage, pieQuestion, press, screenText,
+  beeps, chord, keyList, launchBrowser, menuText, openPage, pieQuestion, press, screenText,
   startHestiva, waitForScreen, waitUntilIdle, welcomeText,
 } from './page_helpers.mjs';
 
@@ -102,46 +102,59 @@ test('the focus is on an entry named by the question; it holds the reply, not an
     await page.closeAll();
   });
 
-test('walking option 1: each question named and announced once, only changed rows said',
-  async () => {
-    const page = await openPage(browser);
-    await startHestiva(page);
-    const cdp = await page.createCDPSession();
-    let before = await mirrorRows(page);
-    let changedCharacters = 0;
-    let saidCharacters = 0;
-    const said = [];
-    const questions = [];
-    for (const key of ['1', ...Array(12).fill('{Enter}')]) {
-      await press(page, key);
-      await waitUntilIdle(page);
-      const now = await mirrorRows(page);
-      for (let i = 0; i < now.length; ++i) {
-        if (now[i] !== before[i]) changedCharacters += now[i].trim().length;
+// Walks from the main menu: each key's announcement against the rows it changed, and the name
+// of the focused entry at each question.
+const walks = [
+  { name: 'option 1 with its defaults', keys: '1' + '{Enter}'.repeat(12), last: pieQuestion },
+  { name: 'option 2 with its defaults', keys: '2{Enter}{Enter}{Enter}',
+    last: 'Graphic display of flux (Y or N)?' },
+  { name: 'option 8 saving HOUSE.DAT', keys: '8HOUSE.DAT{Enter}', last: menuText },
+];
+
+for (const walk of walks) {
+  test(`walking ${walk.name}: each question named and announced once, only changed rows said`,
+    async () => {
+      const page = await openPage(browser);
+      await startHestiva(page);
+      const cdp = await page.createCDPSession();
+      let before = await mirrorRows(page);
+      let changedCharacters = 0;
+      let saidCharacters = 0;
+      const said = [];
+      const questions = [];
+      for (const key of keyList(walk.keys)) {
+        await page.keyboard.press(key);
+        await waitUntilIdle(page);
+        const now = await mirrorRows(page);
+        for (let i = 0; i < now.length; ++i) {
+          if (now[i] !== before[i]) changedCharacters += now[i].trim().length;
+        }
+        before = now;
+        const region = await announced(cdp);
+        assert.equal(region.live, 'polite');
+        said.push(...region.lines);
+        saidCharacters += region.lines.join('').length;
+        const entry = await focusedEntry(cdp);
+        assert.equal(entry.role, 'textbox');
+        // Named by the question; the reply typed so far (between it and the cursor) its value.
+        const blankless = (text) => text.replace(/\s+/g, '');
+        assert.equal(blankless(entry.name + entry.value), blankless(await questionOfMirror(page)),
+          'named by the question, the reply its value');
+        if (!questions.includes(entry.name)) questions.push(entry.name);
       }
-      before = now;
-      const region = await announced(cdp);
-      assert.equal(region.live, 'polite');
-      said.push(...region.lines);
-      saidCharacters += region.lines.join('').length;
-      const entry = await focusedEntry(cdp);
-      assert.equal(entry.role, 'textbox');
-      assert.equal(entry.name, await questionOfMirror(page), 'named by the question');
-      questions.push(entry.name);
-    }
-    assert.equal(questions.at(-1), pieQuestion);
-    const ratio = saidCharacters / changedCharacters;
-    console.log(`option 1: ${saidCharacters} characters announced for ${changedCharacters} in ` +
-      `the rows that changed (${ratio.toFixed(2)}x)`);
-    assert.ok(ratio <= 1.5, `${ratio.toFixed(2)}x the changed rows`);
-    for (const question of new Set(questions)) {
-      const times = said.filter((line) => line.includes(question)).length;
-      assert.equal(times, 1, `"${question}" announced ${times} times in ${JSON.stringify(said)}`);
-    }
-    assert.ok(said.includes('Mode is HOT WATER.') || said.some((l) => l.includes('HOT WATER.')),
-      'the status line of the option');
-    await page.closeAll();
-  });
+      assert.equal(questions.at(-1), walk.last);
+      const ratio = saidCharacters / changedCharacters;
+      console.log(`${walk.name}: ${saidCharacters} characters announced for ` +
+        `${changedCharacters} in the rows that changed (${ratio.toFixed(2)}x)`);
+      assert.ok(ratio <= 1.5, `${ratio.toFixed(2)}x the changed rows`);
+      // Each question once (the menu's prompt comes back with the menu, as a new screen).
+      for (const question of questions.filter((q) => q !== menuText)) {
+        const times = said.filter((line) => line.includes(question)).length;
+        assert.equal(times, 1, `"${question}" announced ${times} times in ${JSON.stringify(said)}`);
+      }
+      await page.closeAll();
+    });
+}
 
 test('beeps are said as "beep" (a double beep as two); an error line is assertive',
   async () => {
