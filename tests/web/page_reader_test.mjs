@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import {
   beeps, chord, keyList, launchBrowser, menuText, openPage, pieQuestion, press, screenText,
   startHestiva, waitForScreen, waitUntilIdle, welcomeText,
-} from './page_helpers.mjs';
+} from './page_input_helpers.mjs';
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
