@@ -914,7 +914,11 @@ TEST(TerminalHost, AShrinkWhileAPictureShowsAlwaysErasesItAndShowsTheMessage) {
         EXPECT_LT(shrunk.find("\x1b_Ga=d,d=A,q=2\x1b\\"), shrunk.find("needs a terminal"))
             << "kitty's picture deleted before the message";
       }
-      EXPECT_LT(shrunk.rfind("\x1b[2J"), shrunk.find("needs a terminal")) << "the screen erased";
+      // Erased before the message, and the message standing after the last erase (an answer
+      // that arrives late may have the message drawn again, erase and all).
+      EXPECT_LT(shrunk.find("\x1b[2J"), shrunk.find("needs a terminal")) << "the screen erased";
+      EXPECT_NE(shrunk.find("needs a terminal", shrunk.rfind("\x1b[2J")), std::string::npos)
+          << "the message after the last erase";
 
       p.mark();
       p.resize(80, 25);
