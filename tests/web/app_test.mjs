@@ -9,26 +9,19 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { cpSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
-import { createRequire } from 'node:module';
 import { extname, join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { gzipSync, inflateSync } from 'node:zlib';
+import {
+  assertSameScreen, env, launch, menuText, optionOneDefaults, panelFiles, pieQuestion, press,
+  reference, screenText, setupDefaults, smallBuilding, waitForFile, waitForScreen, waitUntilIdle,
+  welcomeText,
+} from './page_helpers.mjs';
 
-const env = process.env;
-const require = createRequire(join(env.HESTIVA_NODE_MODULES, '..', 'package.json'));
-const puppeteer = require('puppeteer-core');
 const root = join(fileURLToPath(new URL('.', import.meta.url)), '..', '..');
 
-const welcomeText = 'When ready, hit any key.';
-const menuText = 'Choose an option:';
-const pieQuestion = 'Graphic display of usage (Y or N)?';
 const newerLine =
   'A newer version of Hestiva has been fetched: it is used from the next start of this page.';
-const optionOneDefaults = '1' + '{Enter}'.repeat(12);
-const smallBuilding =
-  '3House{Enter}1{Enter}0{Enter}{Enter}{Enter}12000{Enter}n{Enter}n{Enter}' +
-  'Wall{Enter}100{Enter}10{Enter}Window{Enter}20{Enter}2{Enter}{Enter}n{Enter}';
-const setupDefaults = 'C{Enter}' + '{Enter}'.repeat(28);
 const timedStarts = 7;
 
 // --- the server ----------------------------------------------------------------------------
@@ -84,23 +77,11 @@ async function stopServer() {
 
 let browser;
 
-function chromiumArgs() {
-  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-    '--disable-background-networking', '--disable-component-update', '--disable-sync'];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  return args;
-}
-
 before(async () => {
   mkdirSync(site, { recursive: true });
   cpSync(env.HESTIVA_SITE_DIR, site, { recursive: true });
   await startServer();
-  browser = await puppeteer.launch({
-    executablePath: env.HESTIVA_CHROMIUM,
-    headless: true,
-    args: chromiumArgs(),
-    userDataDir: mkdtempSync(join(work, 'profile-')),
-  });
+  browser = await launch({ userDataDir: mkdtempSync(join(work, 'profile-')) });
 });
 
 after(async () => {
@@ -146,83 +127,14 @@ function allOf(build) {
   return { page: build, style: build, script: build, module: build, wasm: build };
 }
 
-function keyList(script) {
-  const names = { enter: 'Enter', esc: 'Escape' };
-  const keys = [];
-  for (let i = 0; i < script.length; ++i) {
-    if (script[i] !== '{') {
-      keys.push(script[i]);
-      continue;
-    }
-    const close = script.indexOf('}', i);
-    const name = script.slice(i + 1, close).toLowerCase();
-    keys.push(/^f([1-9]|10)$/.test(name) ? name.toUpperCase() : names[name]);
-    i = close;
-  }
-  return keys;
-}
-
-async function press(page, script) {
-  for (const key of keyList(script)) await page.keyboard.press(key);
-}
-
-async function screenText(page) {
-  return page.$eval('#screen-text', (e) => e.textContent);
-}
-
-async function waitForScreen(page, text) {
-  try {
-    await page.waitForFunction(
-      (wanted) => document.getElementById('screen-text')?.textContent.includes(wanted),
-      { timeout: 10000 }, text);
-  } catch {
-    throw new Error(`the screen never showed "${text}"; it shows:\n${await screenText(page)}` +
-      (page.errors.length ? '\npage errors: ' + page.errors.join('; ') : ''));
-  }
-}
-
-async function waitUntilIdle(page) {
-  await page.waitForFunction(() => Module.page.waiting(), { timeout: 10000 });
-}
-
-function withoutClock(text) {
-  return text.replace(/\d\d-\d\d-\d{4} {2}\d\d:\d\d:\d\d/g, 'MM-DD-YYYY  HH:MM:SS');
-}
-
-// The same keys on the script host (see site_test.mjs): the last screen and the files left.
-function reference(program, keys) {
-  const dir = mkdtempSync(join(work, 'reference-'));
-  if (program === 'hestiva') execFileSync(env.HESTIVA_INITVAL_DEFAULTS, [], { cwd: dir });
-  const screen = execFileSync(env.HESTIVA_REFERENCE_RUN, [program, dir, keys],
-    { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] }).replace(/\n$/, '');
-  const files = {};
-  for (const name of readdirSync(dir)) files[name] = readFileSync(join(dir, name));
-  const wide = screen.split('\n').map((line) => line + ' '.repeat(80 - [...line].length));
-  return { screen: withoutClock(wide.join('\n')), files };
-}
-
 async function assertScreen(page, program, keys, what) {
   if (await page.evaluate(() => document.body.dataset.state !== 'ended')) await waitUntilIdle(page);
-  assert.equal(withoutClock(await screenText(page)), reference(program, keys).screen, what);
+  assertSameScreen(await screenText(page), reference(program, keys).screen, what);
 }
 
 // The file of the panel, read through its download link, or undefined.
 async function panelFile(page, name) {
-  const bytes = await page.$$eval('#files li a[download]', async (links, wanted) => {
-    const link = links.find((l) => l.getAttribute('download') === wanted);
-    return link ? Array.from(new Uint8Array(await (await fetch(link.href)).arrayBuffer())) : null;
-  }, name);
-  return bytes ? Buffer.from(bytes) : undefined;
-}
-
-async function waitForFile(page, name, bytes) {
-  const until = Date.now() + 10000;
-  for (;;) {
-    const file = await panelFile(page, name);
-    if (file && file.equals(bytes)) return;
-    if (Date.now() > until) assert.deepEqual(file, bytes, `${name} in the panel`);
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
+  return (await panelFiles(page))[name];
 }
 
 async function firstScreenMs(page) {

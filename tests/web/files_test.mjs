@@ -177,9 +177,9 @@ test('a full storage: error 61 on the screen, the old file kept, the next save s
   }
   const profile = join(disk.dir, 'profile');
   mkdirSync(profile);
-  const full = await h.launch(profile);
+  const full = await h.launch({ userDataDir: profile });
   try {
-    const page = await h.openPage(full);
+    const page = await h.openPage(full.defaultBrowserContext());
     await h.startHestiva(page);
     const house = savedBytes(h.smallBuilding, 'HOUSE.DAT');
     const barn = savedBytes(h.otherBuilding, 'HOUSE.DAT');
@@ -223,7 +223,7 @@ test('a full storage: error 61 on the screen, the old file kept, the next save s
     // setup on a full storage: its stop with the error's text, a status other than 0, and
     // INITVAL.DFV as it was.
     const initval = (await h.storedFiles(page))['INITVAL.DFV'];
-    const setup = await h.openPage(full, 'setup.html');
+    const setup = await h.openPage(full.defaultBrowserContext(), 'setup.html');
     await h.waitForState(setup, 'running');
     const keys = 'C{Enter}3000{Enter}' + '{Enter}'.repeat(27);
     await h.press(setup, keys.slice(0, -7));
@@ -256,7 +256,7 @@ test('a full storage: error 61 on the screen, the old file kept, the next save s
     await page.close();
     await new Promise((resolve) => setTimeout(resolve, 3000));
     const again = fill(disk.dir);
-    const fresh = await h.openPage(full);
+    const fresh = await h.openPage(full.defaultBrowserContext());
     await h.startHestiva(fresh);
     assert.deepEqual(Object.keys(await h.panelFiles(fresh)), ['INITVAL.DFV']);
     assert.match(await fresh.$eval('#files li', (e) => e.textContent), /not stored/);

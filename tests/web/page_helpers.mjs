@@ -1,6 +1,7 @@
-// What the browser tests of the file panel and the storage share (tests/web/files_test.mjs):
-// headless Chromium launched as site_test.mjs launches it, key scripts as the script host reads
-// them, the page's text mirror, its file panel, and the same program on the script host for
+// What the browser tests share (site_test.mjs, files_test.mjs, page_keys_test.mjs,
+// page_reader_test.mjs, app_test.mjs): headless Chromium with a fresh profile, pages of the
+// site, key scripts as the script host reads them, the screen from the page's text mirror, its
+// file panel and storage, and the same program on the script host (HESTIVA_REFERENCE_RUN) for
 // the expected screens and files. Run by site_test.sh, whose environment names the site, the
 // browser, puppeteer-core and the reference runner.
 import assert from 'node:assert/strict';
@@ -11,11 +12,15 @@ import { join } from 'node:path';
 
 export const env = process.env;
 const require = createRequire(join(env.HESTIVA_NODE_MODULES, '..', 'package.json'));
-const puppeteer = require('puppeteer-core');
+export const puppeteer = require('puppeteer-core');
 
 export const siteUrl = env.HESTIVA_SITE_URL;
 export const welcomeText = 'When ready, hit any key.';
 export const menuText = 'Choose an option:';
+export const pieQuestion = 'Graphic display of usage (Y or N)?';
+// Option 1 asks eleven questions before its results and the chart question; Enter takes each
+// default.
+export const optionOneDefaults = '1' + '{Enter}'.repeat(12);
 // Option 3: a new run with two surfaces, no chart, back at the menu.
 export const smallBuilding =
   '3House{Enter}1{Enter}0{Enter}{Enter}{Enter}12000{Enter}n{Enter}n{Enter}' +
@@ -27,8 +32,9 @@ export const otherBuilding =
 // setup: a colour adapter, then Enter for each of the 28 values.
 export const setupDefaults = 'C{Enter}' + '{Enter}'.repeat(28);
 
-// Headless Chromium on a profile of its own.
-export async function launch(userDataDir) {
+// Headless Chromium on a profile of its own (a fresh folder unless `userDataDir` names one;
+// --no-sandbox only as root).
+export async function launch({ userDataDir } = {}) {
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
     '--disable-background-networking', '--disable-component-update', '--disable-sync',
     '--autoplay-policy=no-user-gesture-required'];
@@ -41,14 +47,20 @@ export async function launch(userDataDir) {
   });
 }
 
-// A page of the site in the browser context (the default one of the browser when none is
-// given), its errors kept, confirmations accepted (refused while page.refuseDialogs is set).
-export async function openPage(owner, path = 'index.html') {
-  const page = await owner.newPage();
+// A page of the site at the viewport given (the browser's own when none is), its errors kept,
+// confirmations accepted (refused while page.refuseDialogs is set). Given a browser, the page
+// has a fresh browser context of its own (own storage); given a context, it opens in that one.
+// page.closeAll() closes what was opened for it: its own context, or the page.
+export async function openPage(owner, path = 'index.html', viewport = null) {
+  const fresh = typeof owner.createBrowserContext === 'function';
+  const context = fresh ? await owner.createBrowserContext() : owner;
+  const page = await context.newPage();
+  if (viewport) await page.setViewport(viewport);
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   page.on('dialog', (dialog) => (page.refuseDialogs ? dialog.dismiss() : dialog.accept()));
   page.errors = errors;
+  page.closeAll = fresh ? () => context.close() : () => page.close();
   await page.goto(siteUrl + path);
   return page;
 }
@@ -59,7 +71,7 @@ const keyNames = {
   down: 'ArrowDown', left: 'ArrowLeft', right: 'ArrowRight', home: 'Home', end: 'End',
   pgup: 'PageUp', pgdn: 'PageDown', ins: 'Insert', del: 'Delete',
 };
-function keyList(script) {
+export function keyList(script) {
   const keys = [];
   for (let i = 0; i < script.length; ++i) {
     if (script[i] !== '{') {
@@ -81,6 +93,13 @@ export async function press(page, script) {
   for (const key of keyList(script)) await page.keyboard.press(key);
 }
 
+// A key with modifiers held (puppeteer's names: Control, Alt, Shift, Meta, AltGraph).
+export async function chord(page, modifiers, key) {
+  for (const modifier of modifiers) await page.keyboard.down(modifier);
+  await page.keyboard.press(key);
+  for (const modifier of [...modifiers].reverse()) await page.keyboard.up(modifier);
+}
+
 export async function screenText(page) {
   return page.$eval('#screen-text', (e) => e.textContent);
 }
@@ -88,7 +107,7 @@ export async function screenText(page) {
 export async function waitForScreen(page, text, timeout = 10000) {
   try {
     await page.waitForFunction(
-      (wanted) => document.getElementById('screen-text').textContent.includes(wanted),
+      (wanted) => document.getElementById('screen-text')?.textContent.includes(wanted),
       { timeout, polling: 50 }, text);
   } catch (error) {
     throw new Error(`the screen never showed "${text}"; it shows:\n${await screenText(page)}` +
@@ -108,20 +127,27 @@ export async function waitUntilIdle(page) {
   await page.waitForFunction(() => Module.page.waiting(), { timeout: 10000, polling: 50 });
 }
 
+export async function beeps(page) {
+  return Number(await page.$eval('#screen-text', (e) => e.dataset.beeps));
+}
+
+// The welcome screen's key, then the menu, waiting for the next key.
 export async function startHestiva(page) {
   await waitForScreen(page, welcomeText);
   await press(page, ' ');
   await waitForScreen(page, menuText);
+  await waitUntilIdle(page);
 }
 
 // The program's clock is the machine's: the date and time on the menu differ from run to run.
-function withoutClock(text) {
+export function withoutClock(text) {
   return text.replace(/\d\d-\d\d-\d{4} {2}\d\d:\d\d:\d\d/g, 'MM-DD-YYYY  HH:MM:SS');
 }
 
 // Runs the program on the script host in a fresh folder holding the default INITVAL.DFV (for
-// Hestiva) and `files` (a folder of the name for null), with the keys (the welcome screen's key included): the last screen (as
-// the mirror shows it) and the files it left.
+// Hestiva) and `files` (a folder of the name for null), with the keys (the welcome screen's key
+// included), and returns the last screen (as the mirror shows it: 25 lines joined by line
+// feeds) and the files it left.
 export function reference(program, keys, files = {}) {
   const dir = mkdtempSync(join(env.HESTIVA_WORK, 'reference-'));
   if (program === 'hestiva') execFileSync(env.HESTIVA_INITVAL_DEFAULTS, [], { cwd: dir });
@@ -169,7 +195,8 @@ export async function panelFiles(page) {
   return files;
 }
 
-// Waits until the panel lists the file, with these bytes when given.
+// Waits until the panel lists the file, with these bytes when given (the panel is redrawn once
+// a store is complete).
 export async function waitForFile(page, name, bytes, timeout = 10000) {
   const until = Date.now() + timeout;
   for (;;) {

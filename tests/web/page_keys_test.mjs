@@ -5,12 +5,12 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  assertSameScreen, beeps, chord, launchBrowser, openPage, press, reference, screenText,
+  assertSameScreen, beeps, chord, launch, openPage, press, reference, screenText,
   startHestiva, waitForScreen, waitUntilIdle, pieQuestion,
-} from './page_input_helpers.mjs';
+} from './page_helpers.mjs';
 
 let browser;
-before(async () => { browser = await launchBrowser(); });
+before(async () => { browser = await launch(); });
 after(async () => { if (browser) await browser.close(); });
 
 // The row of the screen holding the text.

@@ -5,12 +5,12 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  beeps, chord, keyList, launchBrowser, menuText, openPage, pieQuestion, press, screenText,
+  beeps, chord, keyList, launch, menuText, openPage, pieQuestion, press, screenText,
   startHestiva, waitForScreen, waitUntilIdle, welcomeText,
-} from './page_input_helpers.mjs';
+} from './page_helpers.mjs';
 
 let browser;
-before(async () => { browser = await launchBrowser(); });
+before(async () => { browser = await launch(); });
 after(async () => { if (browser) await browser.close(); });
 
 // Text as the accessibility tree gives it: runs of blanks as one space, no blanks at the ends.

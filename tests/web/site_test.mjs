@@ -6,40 +6,18 @@ import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
-import { createRequire } from 'node:module';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
-
-const env = process.env;
-const require = createRequire(join(env.HESTIVA_NODE_MODULES, '..', 'package.json'));
-const puppeteer = require('puppeteer-core');
-
-const siteUrl = env.HESTIVA_SITE_URL;
-const welcomeText = 'When ready, hit any key.';
-const menuText = 'Choose an option:';
-const pieQuestion = 'Graphic display of usage (Y or N)?';
-// Option 1 asks eleven questions before its results and the chart question; Enter takes each
-// default.
-const optionOneDefaults = '1' + '{Enter}'.repeat(12);
-// Option 3: a new run with two surfaces, no chart, back at the menu.
-const smallBuilding =
-  '3House{Enter}1{Enter}0{Enter}{Enter}{Enter}12000{Enter}n{Enter}n{Enter}' +
-  'Wall{Enter}100{Enter}10{Enter}Window{Enter}20{Enter}2{Enter}{Enter}n{Enter}';
-// setup: a colour adapter, then Enter for each of the 28 values.
-const setupDefaults = 'C{Enter}' + '{Enter}'.repeat(28);
+import {
+  assertSameScreen, env, launch, menuText, openPage, optionOneDefaults, panelFiles, pieQuestion,
+  press, reference, screenText, setupDefaults, smallBuilding, startHestiva, waitForFile,
+  waitForScreen, waitUntilIdle, welcomeText,
+} from './page_helpers.mjs';
 
 let browser;
 
 before(async () => {
-  const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required'];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  browser = await puppeteer.launch({
-    executablePath: env.HESTIVA_CHROMIUM,
-    headless: true,
-    args,
-    userDataDir: mkdtempSync(join(env.HESTIVA_WORK, 'profile-')),
-  });
+  browser = await launch();
   const dir = join(env.HESTIVA_WORK, 'default-initval');
   mkdirSync(dir);
   execFileSync(env.HESTIVA_INITVAL_DEFAULTS, [], { cwd: dir });
@@ -48,132 +26,6 @@ before(async () => {
 after(async () => {
   if (browser) await browser.close();
 });
-
-// --- helpers -----------------------------------------------------------------------------
-
-// A fresh browser profile of its own (own storage) with one page.
-async function openPage(path = 'index.html') {
-  const context = await browser.createBrowserContext();
-  const page = await context.newPage();
-  const errors = [];
-  page.on('pageerror', (error) => errors.push(error.message));
-  page.errors = errors;
-  page.closeAll = () => context.close();
-  await page.goto(siteUrl + path);
-  return page;
-}
-
-// The key script of the script host, as the names of puppeteer's keys.
-const keyNames = {
-  enter: 'Enter', esc: 'Escape', tab: 'Tab', bksp: 'Backspace', space: ' ', up: 'ArrowUp',
-  down: 'ArrowDown', left: 'ArrowLeft', right: 'ArrowRight', home: 'Home', end: 'End',
-  pgup: 'PageUp', pgdn: 'PageDown', ins: 'Insert', del: 'Delete',
-};
-function keyList(script) {
-  const keys = [];
-  for (let i = 0; i < script.length; ++i) {
-    if (script[i] !== '{') {
-      keys.push(script[i]);
-      continue;
-    }
-    const close = script.indexOf('}', i);
-    const name = script.slice(i + 1, close);
-    i = close;
-    const lower = name.toLowerCase();
-    if (/^f([1-9]|10)$/.test(lower)) keys.push(name.toUpperCase());
-    else if (lower in keyNames) keys.push(keyNames[lower]);
-    else throw new Error('unknown key {' + name + '}');
-  }
-  return keys;
-}
-
-async function press(page, script) {
-  for (const key of keyList(script)) await page.keyboard.press(key);
-}
-
-async function screenText(page) {
-  return page.$eval('#screen-text', (e) => e.textContent);
-}
-
-async function waitForScreen(page, text, timeout = 10000) {
-  try {
-    await page.waitForFunction(
-      (wanted) => document.getElementById('screen-text').textContent.includes(wanted),
-      { timeout }, text);
-  } catch (error) {
-    throw new Error(`the screen never showed "${text}"; it shows:\n${await screenText(page)}` +
-      (page.errors.length ? '\npage errors: ' + page.errors.join('; ') : ''));
-  }
-}
-
-// Waits until the program has taken every key pressed and waits for the next.
-async function waitUntilIdle(page) {
-  await page.waitForFunction(() => Module.page.waiting(), { timeout: 10000 });
-}
-
-// The program's clock is the machine's: the date and time on the menu differ from run to run.
-function withoutClock(text) {
-  return text.replace(/\d\d-\d\d-\d{4} {2}\d\d:\d\d:\d\d/g, 'MM-DD-YYYY  HH:MM:SS');
-}
-
-// Runs the program on the script host in a fresh folder holding the default INITVAL.DFV (for
-// Hestiva) and `files`, with the keys (the welcome screen's key included), and returns the last
-// screen (as the mirror shows it: 25 lines joined by line feeds) and the files it left.
-function reference(program, keys, files = {}) {
-  const dir = mkdtempSync(join(env.HESTIVA_WORK, 'reference-'));
-  if (program === 'hestiva') execFileSync(env.HESTIVA_INITVAL_DEFAULTS, [], { cwd: dir });
-  for (const [name, bytes] of Object.entries(files)) writeFileSync(join(dir, name), bytes);
-  const screen = execFileSync(env.HESTIVA_REFERENCE_RUN, [program, dir, keys],
-    { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] });
-  const left = {};
-  for (const name of readdirSync(dir)) left[name] = readFileSync(join(dir, name));
-  return { screen: screen.replace(/\n$/, ''), files: left };
-}
-
-// The script host gives a screen of 40 columns as lines of 40; the mirror fills each to 80.
-function assertSameScreen(actual, expected, what) {
-  const wide = expected.split('\n').map((line) => line + ' '.repeat(80 - [...line].length));
-  assert.equal(withoutClock(actual), withoutClock(wide.join('\n')), what);
-}
-
-// The files of the panel: name -> bytes, read through each item's download link.
-async function panelFiles(page) {
-  const files = await page.$$eval('#files li', async (items) => {
-    const out = {};
-    for (const item of items) {
-      const link = item.querySelector('a[download]');
-      const bytes = new Uint8Array(await (await fetch(link.href)).arrayBuffer());
-      out[link.getAttribute('download')] = { text: item.textContent, bytes: Array.from(bytes) };
-    }
-    return out;
-  });
-  for (const [name, file] of Object.entries(files)) {
-    assert.ok(file.text.startsWith(name), `the item of ${name} starts with its name: ${file.text}`);
-    files[name] = Buffer.from(file.bytes);
-  }
-  return files;
-}
-
-// Waits until the panel lists the file, with these bytes when given (the panel is redrawn once
-// a store is complete).
-async function waitForFile(page, name, bytes, timeout = 10000) {
-  const until = Date.now() + timeout;
-  for (;;) {
-    const file = (await panelFiles(page))[name];
-    if (file && (!bytes || file.equals(bytes))) return;
-    if (Date.now() > until) {
-      assert.deepEqual(file, bytes, `${name} as downloaded`);
-      assert.fail(`the panel never listed ${name}`);
-    }
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
-}
-
-async function startHestiva(page) {
-  await waitForScreen(page, welcomeText);
-  await press(page, ' ');
-  await waitForScreen(page, menuText);
-}
 
 // --- tests -------------------------------------------------------------------------------
 
@@ -195,7 +47,7 @@ test('the site is static, small, and shows the welcome screen soon after navigat
     assert.match(html, /<link rel="icon" type="image\/png" sizes="48x48" href="favicon.png">/);
   }
 
-  const page = await openPage();
+  const page = await openPage(browser);
   await waitForScreen(page, welcomeText, 3000);
   const firstScreen = await page.evaluate(
     () => performance.getEntriesByName('hestiva-first-screen')[0].startTime);
@@ -211,7 +63,7 @@ test('the site is static, small, and shows the welcome screen soon after navigat
 
 test('option 1 with its defaults reaches the chart question; F10 and y at the menu end it',
   async () => {
-    const page = await openPage();
+    const page = await openPage(browser);
     await startHestiva(page);
     await press(page, optionOneDefaults);
     await waitForScreen(page, pieQuestion);
@@ -233,7 +85,7 @@ test('option 1 with its defaults reaches the chart question; F10 and y at the me
 
 test('F5 and F6 switch the units and keep the page',
   async () => {
-    const page = await openPage();
+    const page = await openPage(browser);
     await startHestiva(page);
     await page.evaluate(() => { window.sameDocument = true; });
     await press(page, '{F6}');
@@ -269,7 +121,7 @@ test('F5 and F6 switch the units and keep the page',
   });
 
 test('the cursor, a beep for a wrong key, and an idle page while the program waits', async () => {
-  const page = await openPage();
+  const page = await openPage(browser);
   await startHestiva(page);
   const lines = (await screenText(page)).split('\n');
   const row = lines.findIndex((line) => line.includes(menuText));
@@ -310,7 +162,7 @@ test('the cursor, a beep for a wrong key, and an idle page while the program wai
 
 test('a file saved with option 8 is kept over a reload, downloads as the program wrote it ' +
   'and loads back with option 9', async () => {
-  const page = await openPage();
+  const page = await openPage(browser);
   await startHestiva(page);
   const save = smallBuilding + '8HOUSE.DAT{Enter}';
   const expected = reference('hestiva', ' ' + save);
@@ -337,7 +189,7 @@ test('a file saved with option 8 is kept over a reload, downloads as the program
 
 test('an uploaded file joins the files, replaces one of its name, and the program reads it',
   async () => {
-    const page = await openPage();
+    const page = await openPage(browser);
     await startHestiva(page);
     const house = reference('hestiva', ' ' + smallBuilding + '8HOUSE.DAT{Enter}')
       .files['HOUSE.DAT'];
@@ -359,7 +211,7 @@ test('an uploaded file joins the files, replaces one of its name, and the progra
   });
 
 test('setup.html with every default writes the default INITVAL.DFV', async () => {
-  const page = await openPage('setup.html');
+  const page = await openPage(browser, 'setup.html');
   await page.waitForFunction(() => document.body.dataset.state === 'running', { timeout: 10000 });
   const defaults = readFileSync(join(env.HESTIVA_WORK, 'default-initval', 'INITVAL.DFV'));
   // The page provides the default file at once; another takes its place first, so that what
@@ -381,7 +233,7 @@ test('setup.html with every default writes the default INITVAL.DFV', async () =>
 
 test('a graphics screen in the mirror, and an unreadable INITVAL.DFV stops the program',
   async () => {
-    const page = await openPage();
+    const page = await openPage(browser);
     await startHestiva(page);
     const chart = optionOneDefaults + 'y{Enter}';
     await press(page, chart);
