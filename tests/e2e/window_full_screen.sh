@@ -56,20 +56,8 @@ if [ "$wm" = openbox ]; then
   kill -0 "$wpid" 2>/dev/null || { cat "$work/wm.log"; fail "openbox did not start"; }
 fi
 
-cd "$work" && "$tools/initval_defaults" || fail "cannot write INITVAL.DFV"
-"$bin/Hestiva" --window >"$work/out.log" 2>&1 &
-hpid=$!
-win=""
-for _ in $(seq 100); do
-  win=$(xdotool search --name '^Hestiva$' 2>/dev/null | head -n 1)
-  [ -n "$win" ] && break
-  kill -0 "$hpid" 2>/dev/null || break
-  sleep 0.1
-done
-if [ -z "$win" ]; then
-  grep -q "no window" "$work/out.log" && { echo "SKIP: built without the window host"; exit 77; }
-  fail "no window appeared"
-fi
+source "$here/window_lib.bash"
+open_hestiva_window
 
 # The window's real place and size on the display: "X Y W H".
 geometry() {

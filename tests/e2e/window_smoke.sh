@@ -32,22 +32,8 @@ export DISPLAY="$display" SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software
 # build the leak check would report them as the program's own. Every other test checks leaks.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
-cd "$work" && "$tools/initval_defaults" || fail "cannot write INITVAL.DFV"
-"$bin/Hestiva" --window >"$work/out.log" 2>&1 &
-hpid=$!
-if grep -q "no window" "$work/out.log" 2>/dev/null; then echo "SKIP: built without the window host"; exit 77; fi
-
-win=""
-for _ in $(seq 100); do
-  win=$(xdotool search --name '^Hestiva$' 2>/dev/null | head -n 1)
-  [ -n "$win" ] && break
-  kill -0 "$hpid" 2>/dev/null || break
-  sleep 0.1
-done
-if [ -z "$win" ]; then
-  grep -q "no window" "$work/out.log" && { echo "SKIP: built without the window host"; exit 77; }
-  fail "no window appeared"
-fi
+source "$(dirname "$0")/window_lib.bash"
+open_hestiva_window
 
 # The share of lit pixels in the window: the welcome drawing, then the menu's text.
 lit() {

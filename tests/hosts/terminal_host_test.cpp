@@ -591,8 +591,9 @@ console::Screen chartScreen() {
   return s;
 }
 
-// The program side: the chart, then a dot in cell row 3, then the menu screen; each after a key.
-int showPictures(int report) {
+// A program side: the chart, then the chart with one dot (x, y) set to a colour, then the menu
+// screen; each after a key, each reported when presented.
+int chartThenDotThenMenu(int report, int x, int y, std::uint8_t colour) {
   auto host = openTerminalHost({});
   if (!host) return 90;
   try {
@@ -601,7 +602,7 @@ int showPictures(int report) {
     say(report, "chart\n");
     while (!host->waitInput(std::nullopt)) {
     }
-    chart.pixels[static_cast<std::size_t>(20 * 320 + 33)] = 2;
+    chart.pixels[static_cast<std::size_t>(y * 320 + x)] = colour;
     host->present(chart);
     say(report, "dot\n");
     while (!host->waitInput(std::nullopt)) {
@@ -613,6 +614,11 @@ int showPictures(int report) {
     host->restore();
     return stop.status;
   }
+}
+
+// The program side: the chart, then a dot in cell row 3, then the menu screen.
+int showPictures(int report) {
+  return chartThenDotThenMenu(report, 33, 20, 2);
 }
 
 // The picture a terminal of cells of the given height (and half as wide) should show for a
@@ -782,26 +788,7 @@ TEST(TerminalHost, ANewCellSizeAfterAResizeMakesThePictureAgain) {
 // graphics text; one with a dot in it goes out squeezed into the one band xterm draws there
 // (everything drawn anew when it changes between the two, the row a single-width line again).
 int lastRowScreens(int report) {
-  auto host = openTerminalHost({});
-  if (!host) return 90;
-  try {
-    console::Screen chart = chartScreen();
-    host->present(chart);
-    say(report, "chart\n");
-    while (!host->waitInput(std::nullopt)) {
-    }
-    chart.pixels[static_cast<std::size_t>(196 * 320 + 250)] = 1;
-    host->present(chart);
-    say(report, "dot\n");
-    while (!host->waitInput(std::nullopt)) {
-    }
-    host->present(menuScreen());
-    say(report, "menu\n");
-    for (;;) host->waitInput(std::nullopt);
-  } catch (const console::ProgramStop& stop) {
-    host->restore();
-    return stop.status;
-  }
+  return chartThenDotThenMenu(report, 250, 196, 1);
 }
 
 TEST(TerminalHost, XtermsLastRowOfOnlyTextAsTextAsTallAsTheOthers) {
