@@ -1,14 +1,13 @@
 // Option 1 walked with its defaults while Orca listens: every question the page names is said
 // by Orca, in the order asked, once (not again as the entry's new name), and a beep as the
-// word. Chromium runs in a window on the private display, its renderer's accessibility on;
-// what Orca says comes from its debug log (HESTIVA_ORCA_LOG). Run by orca_test.sh, which
-// starts Xvfb, the D-Bus session and Orca.
+// word. Chromium runs headless with its renderer's accessibility on (it joins the session's
+// accessibility bus all the same); what Orca says comes from its debug log (HESTIVA_ORCA_LOG).
+// Run by orca_test.sh, which starts Xvfb (for Orca), the D-Bus session and Orca.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtempSync, readFileSync } from 'node:fs';
-import { join } from 'node:path';
+import { readFileSync } from 'node:fs';
 import {
-  beeps, env, keyList, menuText, optionOneDefaults, pieQuestion, puppeteer, siteUrl,
+  beeps, env, keyList, launchBrowser, menuText, optionOneDefaults, pieQuestion, siteUrl,
   waitForScreen, waitUntilIdle, welcomeText,
 } from './page_input_helpers.mjs';
 
@@ -37,28 +36,18 @@ async function waitUntilSaid(text, timeout = 15000) {
 }
 
 let browser;
-before(async () => {
-  const args = ['--disable-gpu', '--disable-quic', '--no-first-run',
-    '--disable-background-networking', '--disable-component-update', '--disable-sync',
-    '--force-renderer-accessibility', '--window-position=0,0', '--window-size=1200,1000'];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  browser = await puppeteer.launch({
-    executablePath: env.HESTIVA_CHROMIUM,
-    headless: false,
-    defaultViewport: null,
-    args,
-    userDataDir: mkdtempSync(join(env.HESTIVA_WORK, 'profile-')),
-  });
-});
+before(async () => { browser = await launchBrowser(['--force-renderer-accessibility']); });
 after(async () => { if (browser) await browser.close(); });
 
 test('Orca says each question of option 1 once, in order, and the beeps as words', async () => {
+  // The browser's first page: the window Orca takes as the active one (a page of a context of
+  // its own opens another window, which Orca does not follow).
   const [page] = await browser.pages();
   page.errors = [];
   page.on('pageerror', (error) => page.errors.push(error.message));
   await page.goto(siteUrl + 'index.html');
   await waitForScreen(page, welcomeText);
-  // The focus into the page (it is on the address bar after loading), as a click would.
+  // The focus into the page, as a click gives it.
   await page.click('#screen-box');
   await waitUntilSaid(welcomeText);
   await page.keyboard.press(' ');

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The page with a real screen reader: Debian's Orca on a private X display (Xvfb) and D-Bus
-# session, Chromium in a window with its accessibility on, walking option 1 with its defaults
+# session, headless Chromium with its accessibility on, walking option 1 with its defaults
 # (tests/web/orca_test.mjs); what Orca says is read from its debug log. The site is built and
 # served as in site_test.sh. Skipped (status 77) when Orca, Xvfb, Chromium, D-Bus, the compiler
 # or npm is missing, or when another Orca of this user runs (Orca starts only once per user).
