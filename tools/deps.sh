@@ -8,11 +8,13 @@ hestiva_install_deps() {
                                  dpkg-dev fakeroot man-db desktop-file-utils lintian)
   [ "${1:-}" = window ] && want+=(libsdl2-dev console-setup-linux)
   # The browser build (tools/web.sh) and its tests in headless Chromium (puppeteer-core from
-  # npm), without the packages these merely recommend (a desktop's worth for Chromium).
+  # npm) and with Orca, without the packages these merely recommend (a desktop's worth for
+  # Chromium).
   local lean=()
   case "${1:-}" in
     web) lean+=(emscripten node-acorn console-setup-linux) ;;
-    test) lean+=(emscripten node-acorn chromium) ;;
+    # The screen reader for the page's test with it (about 90 MB with what it needs).
+    test) lean+=(emscripten node-acorn chromium orca dbus-daemon dbus-bin) ;;
   esac
   # node and npm: Debian's, unless a node of another origin (with its own npm) is installed.
   [ "${1:-}" = web ] && ! command -v node >/dev/null && lean+=(nodejs)
