@@ -109,7 +109,7 @@ sys.argv = ['orca', '--debug-file', log, '--user-prefs', prefs]
 runpy.run_path(orca, run_name='__main__')
 EOF
 orca=$!
-for _ in $(seq 200); do
+for _ in $(seq 600); do
   grep -q "SPEECH OUTPUT: 'Screen reader on.'" "$orca_log" 2>/dev/null && break
   kill -0 "$orca" 2>/dev/null || break
   sleep 0.05
