@@ -80,7 +80,8 @@ if [ -z "$address" ] || [ -z "$display" ]; then
   exit 1
 fi
 
-export DISPLAY=":$display" DBUS_SESSION_BUS_ADDRESS="$(head -n 1 "$work/bus-address")"
+bus_address="$(head -n 1 "$work/bus-address")"
+export DISPLAY=":$display" DBUS_SESSION_BUS_ADDRESS="$bus_address"
 # Settings in memory, files in the work folder: nothing of the user's desktop is read or written.
 export GSETTINGS_BACKEND=memory HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
   XDG_DATA_HOME="$work/home/.local/share" XDG_CACHE_HOME="$work/home/.cache" \
