@@ -1,6 +1,6 @@
 # shellcheck shell=bash
-# The set-up the browser runs share (sourced by tests/web/site_test.sh and
-# tools/bench/web_idle.sh, with $root naming the repository): Debian's node modules on the path,
+# The set-up the browser runs share (sourced by tests/web/site_test.sh, tests/web/orca_test.sh
+# and tools/bench/web_idle.sh, with $root naming the repository): Debian's node modules on the path,
 # the browser, puppeteer-core of tests/web/package-lock.json in build/web/node, and the built
 # site served on a free port of 127.0.0.1.
 : "${root:?names the repository}"

@@ -7,9 +7,9 @@ import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import {
-  beeps, env, keyList, launchBrowser, menuText, optionOneDefaults, pieQuestion, siteUrl,
+  beeps, env, keyList, launch, menuText, optionOneDefaults, pieQuestion, siteUrl,
   waitForScreen, waitUntilIdle, welcomeText,
-} from './page_input_helpers.mjs';
+} from './page_helpers.mjs';
 
 const collapsed = (text) => text.replace(/\s+/g, ' ').trim();
 const sleep = (ms) => new Promise((resolve) => { setTimeout(resolve, ms); });
@@ -36,7 +36,7 @@ async function waitUntilSaid(text, timeout = 15000) {
 }
 
 let browser;
-before(async () => { browser = await launchBrowser(['--force-renderer-accessibility']); });
+before(async () => { browser = await launch({ extraArgs: ['--force-renderer-accessibility'] }); });
 after(async () => { if (browser) await browser.close(); });
 
 test('Orca says each question of option 1 once, in order, and the beeps as words', async () => {

@@ -6,8 +6,8 @@
 # or npm is missing, or when another Orca of this user runs (Orca starts only once per user).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
-export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
-chromium="${HESTIVA_CHROMIUM:-/usr/bin/chromium}"
+# shellcheck source=tests/web/node_setup.sh
+source "$root/tests/web/node_setup.sh"
 for tool in orca Xvfb dbus-daemon dbus-send emcc node npm "$chromium"; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "$tool is not installed: the screen-reader test is skipped" \
@@ -22,16 +22,7 @@ fi
 
 "$root/tools/web.sh" build
 
-# puppeteer-core at the version of the lock file, in the build folder; no browser download.
-node_dir="$root/build/web/node"
-if ! cmp -s "$root/tests/web/package-lock.json" "$node_dir/package-lock.json" ||
-  [ ! -d "$node_dir/node_modules/puppeteer-core" ]; then
-  rm -rf "$node_dir"
-  mkdir -p "$node_dir"
-  cp "$root/tests/web/package.json" "$root/tests/web/package-lock.json" "$node_dir/"
-  (cd "$node_dir" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --ignore-scripts --no-audit --no-fund \
-    --loglevel=error)
-fi
+install_puppeteer
 
 work="$(mktemp -d)"
 server="" xvfb="" bus="" orca="" a11y_bus=""

@@ -33,11 +33,12 @@ export const otherBuilding =
 export const setupDefaults = 'C{Enter}' + '{Enter}'.repeat(28);
 
 // Headless Chromium on a profile of its own (a fresh folder unless `userDataDir` names one;
+// `extraArgs` join the flags;
 // --no-sandbox only as root).
-export async function launch({ userDataDir } = {}) {
+export async function launch({ userDataDir, extraArgs = [] } = {}) {
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
     '--disable-background-networking', '--disable-component-update', '--disable-sync',
-    '--autoplay-policy=no-user-gesture-required'];
+    '--autoplay-policy=no-user-gesture-required', ...extraArgs];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   return puppeteer.launch({
     executablePath: env.HESTIVA_CHROMIUM,
