@@ -116,13 +116,5 @@ expect "Alt+Enter: full screen" "0 0 1024 768"
 press alt+Return
 expect "Alt+Enter again: the window's place and size" "$resized"
 
-press F10
-sleep 0.3
-press y Return
-for _ in $(seq 50); do kill -0 "$hpid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$hpid" 2>/dev/null && fail "Hestiva did not end after F10 and y"
-wait "$hpid"
-status=$?
-hpid=""
-[ "$status" = 0 ] || fail "exit status $status"
+end_hestiva_window
 echo "PASS: full screen and back in the window${wm:+ under $wm}"

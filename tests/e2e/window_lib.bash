@@ -18,3 +18,16 @@ open_hestiva_window() {
     fail "no window appeared"
   fi
 }
+
+# Ends the program as a user does, F10 and "y", and fails unless it ends with status 0.
+end_hestiva_window() {
+  xdotool key --window "$win" F10
+  sleep 0.3
+  xdotool key --window "$win" y Return
+  for _ in $(seq 50); do kill -0 "$hpid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$hpid" 2>/dev/null && fail "Hestiva did not end after F10 and y"
+  local status=0
+  wait "$hpid" || status=$?
+  hpid=""
+  [ "$status" = 0 ] || fail "exit status $status"
+}

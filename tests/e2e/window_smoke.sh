@@ -71,13 +71,5 @@ menu=$(lit) || fail "no screenshot"
 awk -v v="$menu" 'BEGIN { exit !(v > 0.01 && v < 0.3) }' || fail "menu lit share $menu"
 [ "$menu" != "$welcome" ] || fail "the screen did not change after a key"
 
-xdotool key --window "$win" F10
-sleep 0.3
-xdotool key --window "$win" y Return
-for _ in $(seq 50); do kill -0 "$hpid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$hpid" 2>/dev/null && fail "Hestiva did not end after F10 and y"
-wait "$hpid"
-status=$?
-hpid=""
-[ "$status" = 0 ] || fail "exit status $status"
+end_hestiva_window
 echo "PASS: window host under Xvfb (welcome $welcome, menu $menu; line weights: $(cat "$work/weights.txt"))"
