@@ -32,9 +32,8 @@ export const otherBuilding =
 // setup: a colour adapter, then Enter for each of the 28 values.
 export const setupDefaults = 'C{Enter}' + '{Enter}'.repeat(28);
 
-// Headless Chromium on a profile of its own (a fresh folder unless `userDataDir` names one;
-// `extraArgs` join the flags;
-// --no-sandbox only as root).
+// Headless Chromium on a profile of its own (a fresh folder unless `userDataDir` names one),
+// with `extraArgs` after the usual flags; --no-sandbox only as root.
 export async function launch({ userDataDir, extraArgs = [] } = {}) {
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
     '--disable-background-networking', '--disable-component-update', '--disable-sync',
