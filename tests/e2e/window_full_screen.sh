@@ -27,19 +27,10 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL${wm:+ ($wm)}: $*"; [ -f "$work/out.log" ] && cat "$work/out.log"; exit 1; }
 
-# -wr: a white desktop, so that the window's black border stands out from it. The server picks
-# a free display number itself and writes it (tests run in parallel).
-Xvfb -displayfd 3 -screen 0 1024x768x24 -wr -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xpid=$!
-display=""
-for _ in $(seq 100); do
-  display=$(head -n 1 "$work/display" 2>/dev/null)
-  [ -n "$display" ] && break
-  sleep 0.1
-done
-[ -n "$display" ] || fail "Xvfb did not start"
-display=":$display"
-export DISPLAY="$display" SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software
+# -wr: a white desktop, so that the window's black border stands out from it.
+source "$(dirname "$0")/xvfb.bash"
+start_xvfb 1024x768 -wr || fail "Xvfb did not start"
+export SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software
 # The X and D-Bus client libraries keep allocations to the end of the process; in a sanitizer
 # build the leak check would report them as the program's own. Every other test checks leaks.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"

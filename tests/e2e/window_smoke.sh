@@ -19,15 +19,9 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; [ -f "$work/out.log" ] && cat "$work/out.log"; exit 1; }
 
-display=""
-for n in $(seq 91 140); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || fail "no free display number"
-Xvfb "$display" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
-xpid=$!
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
-export DISPLAY="$display" SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software
+source "$(dirname "$0")/xvfb.bash"
+start_xvfb 800x600 || fail "Xvfb did not start"
+export SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software
 # The X and D-Bus client libraries keep allocations to the end of the process; in a sanitizer
 # build the leak check would report them as the program's own. Every other test checks leaks.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"

@@ -41,10 +41,19 @@ expect_stop "$no_display '$hestiva' --window" \
 expect_stop "$no_display '$setup' --window" \
   "setup: cannot open a window: neither DISPLAY nor WAYLAND_DISPLAY is set"
 
+# A display number no server serves, held for the whole test: the test takes the number's lock
+# file as an X server does (created exclusively, holding a live process id), so a server that
+# another test starts meanwhile, on a number of its choosing or the first free one, passes it by.
 free=""
-for n in $(seq 141 190); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then free=":$n"; break; fi
+for n in $(seq 191 240); do
+  [ -e "/tmp/.X11-unix/X$n" ] && continue
+  if (set -o noclobber; printf '%10d\n' $$ >"/tmp/.X$n-lock") 2>/dev/null; then
+    free=":$n"
+    break
+  fi
 done
+[ -n "$free" ] || fail "no display number could be reserved"
+trap 'rm -f "/tmp/.X${free#:}-lock"; cleanup' EXIT
 expect_stop "env -u WAYLAND_DISPLAY DISPLAY=$free '$hestiva' --window" \
   "Hestiva: cannot open a window: the display $free cannot be used (*)"
 

@@ -26,16 +26,8 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
-display=""
-for n in $(seq 141 190); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || { echo "SKIP: no free display number"; exit 77; }
-Xvfb "$display" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
-xpid=$!
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
-[ -e "/tmp/.X11-unix/X${display#:}" ] || { echo "SKIP: Xvfb did not start"; exit 77; }
-export DISPLAY="$display"
+source "$(dirname "$0")/xvfb.bash"
+start_xvfb 800x600 || { echo "SKIP: Xvfb did not start"; exit 77; }
 
 cd "$work" && "$tools/initval_defaults" || fail "cannot write INITVAL.DFV"
 # The font 6x13 and no inner border: the window is exactly the 80 x 25 cells, 480 x 325 pixels.
