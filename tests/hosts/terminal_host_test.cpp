@@ -840,87 +840,101 @@ std::size_t pictureStart(const std::string& out, std::size_t from = 0) {
   return std::min(out.find("\x1bP0;", from), out.find("\x1b_Ga=T", from));
 }
 
-TEST(TerminalHost, AShrinkWhileAPictureShowsAlwaysErasesItAndShowsTheMessage) {
-  if (!pixels::findConsoleFont()) GTEST_SKIP() << "no console font installed (console-setup-linux)";
-  // Every recorded terminal with pictures. The cell size is asked again after every resize;
-  // until its answer comes it is what the window's size tells (the kernel's pixel size is none
-  // here, so a VT340's cells): the picture made for that must not go out before the size is
-  // checked.
-  struct ShrinkCase {
-    const char* name;
-    Replies replies;
-    bool sixel;
-    const char* finalPicture;  // in the picture made for the answered cell size (its last row)
-  };
-  const ShrinkCase cases[] = {
-      {"xterm -ti vt340",
-       {{"\x1b[6n", "\x1b[1;2R"},
-        {"\x1b[16t", "\x1b[6;13;6t"},
-        {"\x1b[c", "\x1bP>|XTerm(379)\x1b\\\x1b[?63;1;2;4;6;9;15;16;22;28c"}},
-       true,
-       "\"1;1;480;312"},
-      {"mlterm",
-       {{"\x1b[6n", "\x1b[1;2R"},
-        {"\x1b[16t", "\x1b[6;22;10t"},
-        {"\x1b[c", "\x1b[?63;1;2;3;4;6;7;15;18;22;29c"}},
-       true,
-       "\"1;1;800;550"},
-      {"foot",
-       {{"\x1b[6n", "\x1b[1;2R"}, {"\x1b[16t", "\x1b[6;17;8t"}, {"\x1b[c", "\x1b[?62;4;22c"}},
-       true,
-       "\"1;1;640;425"},
-      {"kitty", kKittyReplies, false, "s=640,v=16,c=80,r=1,i=25,"},
-      {"WezTerm",
-       {{"\x1b[6n", "\x1b[1;2R"},
-        {"\x1b[16t", "\x1b[6;16;8t"},
-        {"a=q", "\x1b_Gi=31;OK\x1b\\"},
-        {"\x1b[c", "\x1b[?65;4;6;18;22c"}},
-       false,
-       "s=640,v=16,c=80,r=1,i=25,"},
-  };
-  for (const ShrinkCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    PtyProgram p(showPictures, 80, 25, c.replies);
-    ASSERT_TRUE(p.waitForReport("chart\n"));
-    p.settle();
-    for (int round = 1; round <= 6; ++round) {
-      SCOPED_TRACE(round);
-      // A row too few, a column too few, both, and much smaller, in turn.
-      const unsigned short sizes[4][2] = {{80, 24}, {79, 25}, {79, 24}, {60, 20}};
-      const unsigned short columns = sizes[round % 4][0];
-      const unsigned short rows = sizes[round % 4][1];
-      p.mark();
-      p.resize(columns, rows);
-      ::kill(p.pid(), SIGWINCH);
-      ASSERT_TRUE(p.waitForOutput("needs a terminal of at least 80 x 25"));
-      p.settle(250ms);  // time for the answers and anything they cause
-      const std::string shrunk = p.outputSinceMark();
-      EXPECT_EQ(pictureStart(shrunk), std::string::npos)
-          << "no picture on a small terminal" << ::testing::PrintToString(shrunk.substr(0, 120));
-      if (!c.sixel) {
-        EXPECT_LT(shrunk.find("\x1b_Ga=d,d=A,q=2\x1b\\"), shrunk.find("needs a terminal"))
-            << "kitty's picture deleted before the message";
-      }
-      // Erased before the message, and the message standing after the last erase (an answer
-      // that arrives late may have the message drawn again, erase and all).
-      EXPECT_LT(shrunk.find("\x1b[2J"), shrunk.find("needs a terminal")) << "the screen erased";
-      EXPECT_NE(shrunk.find("needs a terminal", shrunk.rfind("\x1b[2J")), std::string::npos)
-          << "the message after the last erase";
+// Every recorded terminal with pictures, each its own test so that they run side by side. The
+// cell size is asked again after every resize; until its answer comes it is what the window's
+// size tells (the kernel's pixel size is none here, so a VT340's cells): the picture made for
+// that must not go out before the size is checked.
+struct ShrinkCase {
+  const char* name;
+  Replies replies;
+  bool sixel;
+  const char* finalPicture;  // in the picture made for the answered cell size (its last row)
+};
+const ShrinkCase kShrinkCases[] = {
+    {"xterm -ti vt340",
+     {{"\x1b[6n", "\x1b[1;2R"},
+      {"\x1b[16t", "\x1b[6;13;6t"},
+      {"\x1b[c", "\x1bP>|XTerm(379)\x1b\\\x1b[?63;1;2;4;6;9;15;16;22;28c"}},
+     true,
+     "\"1;1;480;312"},
+    {"mlterm",
+     {{"\x1b[6n", "\x1b[1;2R"},
+      {"\x1b[16t", "\x1b[6;22;10t"},
+      {"\x1b[c", "\x1b[?63;1;2;3;4;6;7;15;18;22;29c"}},
+     true,
+     "\"1;1;800;550"},
+    {"foot",
+     {{"\x1b[6n", "\x1b[1;2R"}, {"\x1b[16t", "\x1b[6;17;8t"}, {"\x1b[c", "\x1b[?62;4;22c"}},
+     true,
+     "\"1;1;640;425"},
+    {"kitty", kKittyReplies, false, "s=640,v=16,c=80,r=1,i=25,"},
+    {"WezTerm",
+     {{"\x1b[6n", "\x1b[1;2R"},
+      {"\x1b[16t", "\x1b[6;16;8t"},
+      {"a=q", "\x1b_Gi=31;OK\x1b\\"},
+      {"\x1b[c", "\x1b[?65;4;6;18;22c"}},
+     false,
+     "s=640,v=16,c=80,r=1,i=25,"},
+};
 
-      p.mark();
-      p.resize(80, 25);
-      ::kill(p.pid(), SIGWINCH);
-      // The picture back, made again once the cell size is answered.
-      ASSERT_TRUE(p.waitForOutput(c.finalPicture)) << "the picture back";
-      // A picture is long: under load the host may pause in the middle of writing it.
-      p.settle(250ms);
-      const std::string grown = p.outputSinceMark();
-      EXPECT_EQ(grown.find("needs a terminal"), std::string::npos);
-    }
-    p.type("\x03");
-    p.wait();
-  }
+// Names the case in the test list and in a failure, instead of its bytes.
+void PrintTo(const ShrinkCase& c, std::ostream* out) {
+  *out << c.name;
 }
+
+class ShrinkWhileAPictureShows : public ::testing::TestWithParam<ShrinkCase> {};
+
+TEST_P(ShrinkWhileAPictureShows, AlwaysErasesItAndShowsTheMessage) {
+  if (!pixels::findConsoleFont()) GTEST_SKIP() << "no console font installed (console-setup-linux)";
+  const ShrinkCase& c = GetParam();
+  PtyProgram p(showPictures, 80, 25, c.replies);
+  ASSERT_TRUE(p.waitForReport("chart\n"));
+  p.settle();
+  for (int round = 1; round <= 6; ++round) {
+    SCOPED_TRACE(round);
+    // A row too few, a column too few, both, and much smaller, in turn.
+    const unsigned short sizes[4][2] = {{80, 24}, {79, 25}, {79, 24}, {60, 20}};
+    const unsigned short columns = sizes[round % 4][0];
+    const unsigned short rows = sizes[round % 4][1];
+    p.mark();
+    p.resize(columns, rows);
+    ::kill(p.pid(), SIGWINCH);
+    ASSERT_TRUE(p.waitForOutput("needs a terminal of at least 80 x 25"));
+    p.settle(250ms);  // time for the answers and anything they cause
+    const std::string shrunk = p.outputSinceMark();
+    EXPECT_EQ(pictureStart(shrunk), std::string::npos)
+        << "no picture on a small terminal" << ::testing::PrintToString(shrunk.substr(0, 120));
+    if (!c.sixel) {
+      EXPECT_LT(shrunk.find("\x1b_Ga=d,d=A,q=2\x1b\\"), shrunk.find("needs a terminal"))
+          << "kitty's picture deleted before the message";
+    }
+    // Erased before the message, and the message standing after the last erase (an answer
+    // that arrives late may have the message drawn again, erase and all).
+    EXPECT_LT(shrunk.find("\x1b[2J"), shrunk.find("needs a terminal")) << "the screen erased";
+    EXPECT_NE(shrunk.find("needs a terminal", shrunk.rfind("\x1b[2J")), std::string::npos)
+        << "the message after the last erase";
+
+    p.mark();
+    p.resize(80, 25);
+    ::kill(p.pid(), SIGWINCH);
+    // The picture back, made again once the cell size is answered.
+    ASSERT_TRUE(p.waitForOutput(c.finalPicture)) << "the picture back";
+    // A picture is long: under load the host may pause in the middle of writing it.
+    p.settle(250ms);
+    const std::string grown = p.outputSinceMark();
+    EXPECT_EQ(grown.find("needs a terminal"), std::string::npos);
+  }
+  p.type("\x03");
+  p.wait();
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, ShrinkWhileAPictureShows, ::testing::ValuesIn(kShrinkCases),
+                         [](const ::testing::TestParamInfo<ShrinkCase>& param) {
+                           std::string name;
+                           for (const char ch : std::string(param.param.name))
+                             if (std::isalnum(static_cast<unsigned char>(ch))) name += ch;
+                           return name;
+                         });
 
 // --- what each terminal is sent ---
 
