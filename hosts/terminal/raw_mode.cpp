@@ -106,6 +106,14 @@ void enterRawFromSignal() {
   if (::tcsetattr(g.inFd, TCSANOW, &g.raw) == 0) g.rawMode = 1;
 }
 
+// Back from a stop. The shell may have set its own modes while the program was stopped: raw
+// mode again, and the whole screen drawn again.
+void resumeFromSignal() {
+  enterRawFromSignal();
+  g.resumed = 1;
+  wake();
+}
+
 void onStop(int) {
   const int saved = errno;
   restoreFromSignal();
@@ -113,19 +121,13 @@ void onStop(int) {
   unblock(SIGTSTP);
   ::raise(SIGTSTP);  // stops here until continued
   setAction(SIGTSTP, onStop);
-  enterRawFromSignal();
-  g.resumed = 1;
-  wake();
+  resumeFromSignal();
   errno = saved;
 }
 
 void onContinue(int) {
-  // The shell may have set its own modes while the program was stopped: raw mode again, and
-  // the whole screen drawn again.
   const int saved = errno;
-  enterRawFromSignal();
-  g.resumed = 1;
-  wake();
+  resumeFromSignal();
   errno = saved;
 }
 
