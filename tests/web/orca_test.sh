@@ -52,27 +52,28 @@ trap 'exit 1' INT TERM HUP
 node "$root/hosts/web/serve.mjs" "$root/build/web/site" 0 >"$work/address" 2>"$work/server.log" &
 server=$!
 
-# The display: the first free one, as Xvfb reports it.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
 # A session bus of our own; everything below talks to it and to no other.
 dbus-daemon --session --fork --nopidfile --print-address=4 --print-pid=5 \
   4>"$work/bus-address" 5>"$work/bus-pid" 2>"$work/bus.log"
 bus="$(head -n 1 "$work/bus-pid")"
+# The display: the first free one, as Xvfb reports it.
+source "$root/tests/e2e/xvfb.bash"
+started=0
+start_xvfb 1280x1024 || started=$?
+xvfb="$xpid"
 for _ in $(seq 100); do
-  [ -s "$work/address" ] && [ -s "$work/display" ] && break
+  [ -s "$work/address" ] && break
   sleep 0.05
 done
 address="$(head -n 1 "$work/address")"
-display="$(head -n 1 "$work/display")"
-if [ -z "$address" ] || [ -z "$display" ]; then
+if [ -z "$address" ] || [ "$started" != 0 ]; then
   cat "$work/server.log" "$work/xvfb.log"
   echo "FAIL: the server or Xvfb did not start"
   exit 1
 fi
 
 bus_address="$(head -n 1 "$work/bus-address")"
-export DISPLAY=":$display" DBUS_SESSION_BUS_ADDRESS="$bus_address"
+export DBUS_SESSION_BUS_ADDRESS="$bus_address"
 # Settings in memory, files in the work folder: nothing of the user's desktop is read or written.
 export GSETTINGS_BACKEND=memory HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
   XDG_DATA_HOME="$work/home/.local/share" XDG_CACHE_HOME="$work/home/.cache" \
